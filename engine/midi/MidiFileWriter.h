@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/model/EngineRecords.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace tambrelo
+{
+
+// The largest value a tempo event's three bytes carry (about 3.58 BPM); slower tempi get it.
+constexpr int maxTempoMicrosecondsPerQuarter = 0xFFFFFF;
+
+int tempoMicrosecondsPerQuarter(double bpm);
+
+// The arrangement's notes as one sequence: tempo and time signature at tick 0, then a note-on
+// and note-off on channel 10 for every rendered note, pairs matched.
+juce::MidiMessageSequence buildDrumSequence(const DrumArrangement& arrangement);
+
+// Writes a format-1 Standard MIDI File at 960 ticks per quarter note, replacing any file of
+// that name. True only when every byte was written; a failed write leaves no file behind.
+bool writeMidiFile(const DrumArrangement& arrangement, const juce::File& target);
+
+} // namespace tambrelo
