@@ -8,6 +8,8 @@ build="${BUILD_DIR:-$root/build}"
 "$root/scripts/setup.sh"
 
 launcher=()
+# Paths relative to the checkout, so that clones and worktrees share cached objects.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
