@@ -1,0 +1,45 @@
+#include "engine/lanes/LaneHits.h"
+
+#include <cassert>
+
+namespace tambrelo::lanehits
+{
+
+HitList at(const char* lane, std::initializer_list<float> steps, int lengthSteps, int velocity)
+{
+    HitList hits;
+    hits.reserve(steps.size());
+    for (const float step : steps)
+        hits.push_back(hit(lane, step, lengthSteps, velocity));
+    return hits;
+}
+
+HitList rising(const char* lane, std::initializer_list<float> steps,
+               std::initializer_list<int> velocities)
+{
+    assert(steps.size() == velocities.size());
+    HitList hits;
+    hits.reserve(steps.size());
+    auto velocity = velocities.begin();
+    for (const float step : steps)
+        hits.push_back(hit(lane, step, 1, *velocity++));
+    return hits;
+}
+
+HitList joined(std::initializer_list<HitList> parts)
+{
+    HitList all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+HitList pick(const std::vector<HitList>& variants, int key)
+{
+    const auto n = static_cast<int>(variants.size());
+    if (n == 0)
+        return {};
+    return variants[static_cast<size_t>(((key % n) + n) % n)];
+}
+
+} // namespace tambrelo::lanehits
