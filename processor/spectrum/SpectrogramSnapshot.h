@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace tambrelo
@@ -21,8 +22,8 @@ struct SpectrogramSnapshot
 
     float valueAt(int column, int bin) const
     {
-        return values[static_cast<size_t>(column) * static_cast<size_t>(bins) +
-                      static_cast<size_t>(bin)];
+        return values[static_cast<std::size_t>(column) * static_cast<std::size_t>(bins) +
+                      static_cast<std::size_t>(bin)];
     }
 };
 
