@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+namespace tambrelo
+{
+
+// What the card shows for a capture state: 0 ready, 1 armed, 2 listening, 3 working (captured,
+// queued or generating), 4 MIDI ready, 7 error. Unknown states show as ready.
+int displayStateFor(int captureState);
+
+using FlowStateLines = std::array<juce::String, 4>;
+
+// The card's four lines for a capture state and the values the editor hands it.
+FlowStateLines flowStateLinesFor(int captureState, const juce::String& hostContext,
+                                 const juce::String& statusText, double capturedSeconds);
+
+// The dark four-line status card: where the scan stands and what to do next. Lines too wide for
+// the card scroll; every change of text restarts them together.
+class FlowStateView : public juce::Component
+{
+public:
+    static constexpr const char* noHostContextText = "-- BPM - --/--";
+
+    FlowStateView();
+
+    // Called on every editor tick; repaints.
+    void setState(int newState, const juce::String& newHostContext,
+                  const juce::String& newStatusText, double newCapturedSeconds);
+
+    // The rectangles of lines 1 to 4 for a card of the given size.
+    static std::array<juce::Rectangle<int>, 4> lineAreas(int width, int height);
+
+    void paint(juce::Graphics& g) override;
+
+private:
+    int state = 0;
+    juce::String hostContext{noHostContextText};
+    juce::String statusText;
+    double capturedSeconds = 0.0;
+
+    FlowStateLines lines;
+    juce::int64 linesChangedMs = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FlowStateView)
+};
+
+} // namespace tambrelo

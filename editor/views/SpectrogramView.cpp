@@ -1,0 +1,350 @@
+#include "editor/views/SpectrogramView.h"
+
+#include "editor/look/Fonts.h"
+#include "editor/look/Palette.h"
+#include "editor/look/SharedTexts.h"
+#include "editor/views/MarqueeText.h"
+#include "engine/model/Numeric.h"
+#include "processor/capture/CaptureState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tambrelo
+{
+
+namespace
+{
+// The status box shows from arming until the MIDI file is ready.
+bool showsStatus(int state)
+{
+    const auto s = captureStateFromInt(state);
+    return s != CaptureState::idle && s != CaptureState::ready && s != CaptureState::error;
+}
+
+// Placeholder
+constexpr float placeholderFontHeight = 13.0f;
+constexpr int placeholderInset = 22;
+constexpr int placeholderMaxLines = 2;
+
+// Ground and heat map
+constexpr float groundShadeTop = 0.58f;
+constexpr juce::uint8 groundShadeAlpha = 0x2e;
+constexpr float silentCellLimit = 0.005f;
+constexpr juce::uint8 cellAlpha = 0xe6;
+constexpr float cellOverlap = 0.25f;
+
+// Status overlay
+constexpr double minProgressSeconds = 0.02;
+constexpr juce::uint8 statusDimAlpha = 0x29;
+constexpr double sweepPassesPerSecond = 0.18;
+constexpr juce::uint8 sweepColumnAlpha = 0x3d;
+constexpr juce::uint8 sweepLineAlpha = 0xd9;
+constexpr float sweepLineThickness = 1.2f;
+constexpr juce::uint8 statusBoxAlpha = 0x9e;
+constexpr float statusBoxCorner = 3.0f;
+constexpr float statusFontHeight = 12.6f;
+constexpr juce::uint8 statusTextAlpha = 0xf0;
+constexpr float activeDotDiameter = 7.0f;
+constexpr float idleDotDiameter = 4.0f;
+constexpr float idleDotAlpha = 0.34f;
+
+// Report overlay
+constexpr juce::uint8 reportDimAlpha = 0xc7;
+constexpr int reportInsetX = 12;
+constexpr int reportInsetY = 9;
+constexpr int reportTitleHeight = 16;
+constexpr float rowFontHeight = 10.2f;
+constexpr int rowHeadingWidth = 132;
+const char* const reportTitle = "ARRANGEMENT INTELLIGENCE";
+const char* const noRepeatReportText = "No repeat pattern confirmed";
+const char* const noRepeatShownText = "No repeated sections detected";
+
+bool isEmptyReport(const ArrangementReport& r)
+{
+    return r.arrangementLine.isEmpty() && r.barGrid.isEmpty() && r.transitions.isEmpty() &&
+           r.repetition.isEmpty() && r.fills.isEmpty();
+}
+
+juce::uint8 alphaByte(float alpha)
+{
+    return static_cast<juce::uint8>(std::clamp(roundHalfAway(alpha * 255.0f), 0, 255));
+}
+} // namespace
+
+std::vector<ReportRow> reportRowsFor(const ArrangementReport& report,
+                                     const juce::String& summaryCaption,
+                                     const juce::String& summaryText, bool summaryShown)
+{
+    const bool lowConfidence = report.confidence.trim().equalsIgnoreCase("low");
+    const bool noRepeat = report.repetition.trim().equalsIgnoreCase(noRepeatReportText);
+
+    std::vector<ReportRow> rows{
+        {lowConfidence ? "POSSIBLE STRUCTURE:" : "STRUCTURE:", report.arrangementLine, 17},
+        {"TRANSITIONS:", report.transitions, 14},
+        {"REPETITION:", noRepeat ? juce::String(noRepeatShownText) : report.repetition, 14}};
+    if (summaryShown)
+    {
+        rows.push_back({"LAST GENERATED WITH:", " ", 12});
+        rows.push_back({"CURRENT FEEL:", summaryCaption, 14});
+        rows.push_back({"USER SETTINGS:", summaryText, 28});
+    }
+    rows.push_back({"TAMBRELO CONFIDENCE:", confidenceText(report.confidence), 14});
+    return rows;
+}
+
+ReportLayout layoutReport(int width, int height, const std::vector<ReportRow>& rows)
+{
+    juce::Rectangle<int> area(reportInsetX, reportInsetY, std::max(width - 2 * reportInsetX, 0),
+                              std::max(height - 2 * reportInsetY, 0));
+    ReportLayout layout;
+    layout.title = area.removeFromTop(std::min(reportTitleHeight, area.getHeight()));
+    for (const auto& row : rows)
+        layout.rows.push_back(row.text.isEmpty()
+                                  ? juce::Rectangle<int>()
+                                  : area.removeFromTop(std::min(row.height, area.getHeight())));
+    return layout;
+}
+
+juce::String reportKeyFor(const ArrangementReport& report, const juce::String& summaryCaption,
+                          const juce::String& summaryText)
+{
+    return report.arrangementLine + "|" + report.transitions + "|" + report.repetition + "|" +
+           summaryCaption + "|" + summaryText + "|" + confidenceText(report.confidence);
+}
+
+juce::String spectrogramStatusText(int captureState, double capturedSeconds)
+{
+    if (!showsStatus(captureState))
+        return {};
+    switch (captureStateFromInt(captureState))
+    {
+    case CaptureState::armed:
+        return waitingForAudioText;
+    case CaptureState::listening:
+        return recTimeText(capturedSeconds);
+    default:
+        return analyzingText;
+    }
+}
+
+bool showsCaptureProgress(int captureState, double capturedSeconds)
+{
+    return captureStateFromInt(captureState) == CaptureState::listening &&
+           capturedSeconds > minProgressSeconds;
+}
+
+int sweepX(double capturedSeconds, int width)
+{
+    const double passes = capturedSeconds * sweepPassesPerSecond;
+    return roundHalfAway((passes - std::floor(passes)) * static_cast<double>(width));
+}
+
+std::array<StatusDot, 4> statusDots(int width, int height, double capturedSeconds, int tick)
+{
+    const int aw = std::max(width - 16, 0);
+    const int ah = std::min(std::max(height - 14, 0), 18);
+    const float spacing = std::max(static_cast<float>(aw) / 18.0f, 18.0f);
+    const float y = static_cast<float>(std::max(height - 14, 0) + 7 - ah + ah / 2);
+    const int active =
+        static_cast<int>(static_cast<juce::int64>(std::floor(2.0 * capturedSeconds)) % 4 + 4) % 4;
+    const float pulse = 0.45f + 0.35f * (0.5f + 0.5f * std::sin(0.42f * static_cast<float>(tick)));
+
+    std::array<StatusDot, 4> dots;
+    for (int k = 0; k < 4; ++k)
+    {
+        const float x = static_cast<float>(aw / 2) + 8.0f - 2.0f * spacing + spacing / 2.0f +
+                        static_cast<float>(k) * spacing;
+        const bool isActive = k == active;
+        dots[static_cast<size_t>(k)] = {{static_cast<float>(roundHalfAway(x)) + 0.5f, y},
+                                        isActive ? activeDotDiameter : idleDotDiameter,
+                                        alphaByte(isActive ? pulse : idleDotAlpha)};
+    }
+    return dots;
+}
+
+SpectrogramView::SpectrogramView()
+{
+    setInterceptsMouseClicks(false, false);
+}
+
+void SpectrogramView::setSpectrogram(const SpectrogramSnapshot& snapshot)
+{
+    values = snapshot.values;
+    columns = snapshot.columns;
+    bins = snapshot.bins;
+    repaint();
+}
+
+void SpectrogramView::setStateInfo(int newState, int newTick, double newCapturedSeconds)
+{
+    state = newState;
+    tick = newTick;
+    capturedSeconds = newCapturedSeconds;
+    repaint();
+}
+
+void SpectrogramView::setAnalysis(const ArrangementReport& newReport, bool show)
+{
+    report = newReport;
+    reportShown = show && !isEmptyReport(report);
+    repaint();
+}
+
+void SpectrogramView::setGenerationSummary(const juce::String& caption, const juce::String& text,
+                                           bool show)
+{
+    summaryCaption = caption;
+    summaryText = text;
+    summaryShown = show && caption.isNotEmpty() && text.isNotEmpty();
+    repaint();
+}
+
+juce::Rectangle<float> SpectrogramView::cellArea(int column, int bin) const
+{
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    const float cw = w / static_cast<float>(std::max(columns, 1));
+    const float rh = h / static_cast<float>(std::max(bins, 1));
+    return {static_cast<float>(column) * cw, h - static_cast<float>(bin + 1) * rh,
+            std::max(cw + cellOverlap, 1.0f), std::max(rh + cellOverlap, 1.0f)};
+}
+
+void SpectrogramView::paint(juce::Graphics& g)
+{
+    if (captureStateFromInt(state) == CaptureState::idle && values.empty() && !reportShown)
+    {
+        paintPlaceholder(g);
+        return;
+    }
+
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    g.fillAll(spectrogramHotColour);
+    g.setColour(blackColour.withAlpha(groundShadeAlpha));
+    g.fillRect(juce::Rectangle<float>(0.0f, groundShadeTop * h, w,
+                                      std::max(h - groundShadeTop * h, 0.0f)));
+
+    paintHeatMap(g);
+    if (showsStatus(state))
+        paintStatus(g);
+    if (reportShown)
+        paintReport(g);
+}
+
+void SpectrogramView::paintPlaceholder(juce::Graphics& g)
+{
+    g.fillAll(spectrogramBackgroundColour);
+    g.setColour(textColour);
+    g.setFont(uiFont(placeholderFontHeight));
+    g.drawFittedText(placeholderText,
+                     juce::Rectangle<int>(placeholderInset, placeholderInset,
+                                          std::max(getWidth() - 2 * placeholderInset, 0),
+                                          std::max(getHeight() - 2 * placeholderInset, 0)),
+                     juce::Justification::centred, placeholderMaxLines);
+}
+
+void SpectrogramView::paintHeatMap(juce::Graphics& g)
+{
+    if (columns <= 0 || bins <= 0 || values.empty())
+        return;
+
+    const size_t binCount = static_cast<size_t>(bins);
+    for (int i = 0; i < columns; ++i)
+    {
+        const size_t columnStart = binCount * static_cast<size_t>(i);
+        if (columnStart >= values.size())
+            break; // a short snapshot draws only the cells it holds
+        for (int j = 0; j < bins; ++j)
+        {
+            const size_t index = columnStart + static_cast<size_t>(j);
+            if (index >= values.size())
+                break;
+            const float v = values[index];
+            if (!(v > silentCellLimit))
+                continue;
+            g.setColour(spectrogramColour(std::min(v, 1.0f)).withAlpha(cellAlpha));
+            g.fillRect(cellArea(i, j));
+        }
+    }
+}
+
+void SpectrogramView::paintStatus(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const bool progress = showsCaptureProgress(state, capturedSeconds);
+
+    g.fillAll(blackColour.withAlpha(statusDimAlpha));
+
+    if (progress)
+    {
+        const int x = sweepX(capturedSeconds, w);
+        g.setColour(accentColour.withAlpha(sweepColumnAlpha));
+        g.fillRect(x, 0, 1, h);
+        g.setColour(accentColour.withAlpha(sweepLineAlpha));
+        const float lineX = static_cast<float>(x) + 0.5f;
+        g.drawLine(lineX, 0.0f, lineX, static_cast<float>(h), sweepLineThickness);
+    }
+
+    const int b = std::min(std::max(h - 32, 0), 16);
+    g.setColour(blackColour.withAlpha(statusBoxAlpha));
+    g.fillRoundedRectangle(juce::Rectangle<float>(3.0f, 1.0f,
+                                                  static_cast<float>(std::max(w - 6, 0)),
+                                                  static_cast<float>(b + 8)),
+                           statusBoxCorner);
+
+    g.setColour(accentColour.withAlpha(statusTextAlpha));
+    g.setFont(boldUiFont(statusFontHeight));
+    g.drawText(spectrogramStatusText(state, capturedSeconds),
+               juce::Rectangle<int>(8, 7, std::max(w - 16, 0), b), juce::Justification::centredLeft,
+               true);
+
+    if (progress)
+    {
+        for (const auto& dot : statusDots(w, h, capturedSeconds, tick))
+        {
+            g.setColour(accentColour.withAlpha(dot.alpha));
+            g.fillEllipse(
+                juce::Rectangle<float>(dot.diameter, dot.diameter).withCentre(dot.centre));
+        }
+    }
+}
+
+void SpectrogramView::paintReport(juce::Graphics& g)
+{
+    g.fillAll(blackColour.withAlpha(reportDimAlpha));
+
+    const auto rows = reportRowsFor(report, summaryCaption, summaryText, summaryShown);
+    const auto layout = layoutReport(getWidth(), getHeight(), rows);
+
+    g.setColour(accentColour);
+    g.setFont(boldUiFont(statusFontHeight));
+    g.drawText(reportTitle, layout.title, juce::Justification::centredLeft, true);
+
+    const juce::String key = reportKeyFor(report, summaryCaption, summaryText);
+    if (key != reportKey)
+    {
+        reportKey = key;
+        reportChangedMs = juce::Time::currentTimeMillis();
+    }
+    const juce::int64 nowMs = juce::Time::currentTimeMillis();
+
+    g.setFont(boldUiFont(rowFontHeight));
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        if (rows[r].text.isEmpty())
+            continue;
+        const auto& rowArea = layout.rows[r];
+        const int headingWidth = std::min(rowArea.getWidth(), rowHeadingWidth);
+
+        g.setColour(mutedTextColour);
+        g.drawText(rows[r].heading, rowArea.withWidth(headingWidth),
+                   juce::Justification::centredLeft, true);
+        g.setColour(textColour);
+        drawMarqueeText(g, rows[r].text.toUpperCase(), rowArea.withTrimmedLeft(headingWidth),
+                        juce::Justification::centredLeft, reportChangedMs, nowMs);
+    }
+}
+
+} // namespace tambrelo

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/model/EngineRecords.h"
+#include "processor/spectrum/SpectrogramSnapshot.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <vector>
+
+namespace tambrelo
+{
+
+// One row of the arrangement report overlay; a row with an empty text takes no room.
+struct ReportRow
+{
+    juce::String heading;
+    juce::String text;
+    int height = 0;
+};
+
+// The report rows in drawing order: structure, transitions, repetition, the generation summary
+// (three rows, only when shown) and the confidence.
+std::vector<ReportRow> reportRowsFor(const ArrangementReport& report,
+                                     const juce::String& summaryCaption,
+                                     const juce::String& summaryText, bool summaryShown);
+
+// Where the report overlay's title and rows go in a view of the given size; a row with an empty
+// text gets an empty rectangle and takes no room.
+struct ReportLayout
+{
+    juce::Rectangle<int> title;
+    std::vector<juce::Rectangle<int>> rows;
+};
+ReportLayout layoutReport(int width, int height, const std::vector<ReportRow>& rows);
+
+// What the rows show, as one text: a change of it restarts their scrolling.
+juce::String reportKeyFor(const ArrangementReport& report, const juce::String& summaryCaption,
+                          const juce::String& summaryText);
+
+// The text of the status box while capturing (1, 2) or working (3 to 5); empty otherwise.
+juce::String spectrogramStatusText(int captureState, double capturedSeconds);
+
+// The sweep and the dots show only while listening with some audio captured.
+bool showsCaptureProgress(int captureState, double capturedSeconds);
+
+// Whole-pixel x of the sweep line for the captured time in a view w wide.
+int sweepX(double capturedSeconds, int width);
+
+// The four progress dots: centres, diameters and alpha bytes.
+struct StatusDot
+{
+    juce::Point<float> centre;
+    float diameter = 0.0f;
+    juce::uint8 alpha = 0;
+};
+std::array<StatusDot, 4> statusDots(int width, int height, double capturedSeconds, int tick);
+
+// The spectrum heat map of the capture, its status while capturing or generating, and the
+// arrangement report of the last generation. Draws only what the editor last handed it.
+class SpectrogramView : public juce::Component
+{
+public:
+    static constexpr const char* placeholderText =
+        "Insert Tambrelo on your master output and play your full mix.";
+
+    SpectrogramView();
+
+    void setSpectrogram(const SpectrogramSnapshot& snapshot);
+    void setStateInfo(int newState, int newTick, double newCapturedSeconds);
+    void setAnalysis(const ArrangementReport& newReport, bool show);
+    void setGenerationSummary(const juce::String& caption, const juce::String& text, bool show);
+
+    bool isReportShown() const noexcept { return reportShown; }
+    bool isSummaryShown() const noexcept { return summaryShown; }
+    juce::int64 getReportChangedMs() const noexcept { return reportChangedMs; }
+
+    // The rectangle of heat-map cell (column i, bin j) for the held column and bin counts.
+    juce::Rectangle<float> cellArea(int column, int bin) const;
+
+    void paint(juce::Graphics& g) override;
+
+private:
+    void paintPlaceholder(juce::Graphics& g);
+    void paintHeatMap(juce::Graphics& g);
+    void paintStatus(juce::Graphics& g);
+    void paintReport(juce::Graphics& g);
+
+    std::vector<float> values;
+    int columns = 0;
+    int bins = 0;
+
+    ArrangementReport report;
+    bool reportShown = false;
+
+    juce::String summaryCaption;
+    juce::String summaryText;
+    bool summaryShown = false;
+
+    int state = 0;
+    int tick = 0;
+    double capturedSeconds = 0.0;
+
+    juce::String reportKey;
+    juce::int64 reportChangedMs = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrogramView)
+};
+
+} // namespace tambrelo
