@@ -1,0 +1,109 @@
+#include "processor/log/LogFile.h"
+
+#include "processor/PluginIdentity.h"
+
+namespace tambrelo
+{
+
+namespace
+{
+
+constexpr const char* vendorFolderName = "Quorvalent";
+constexpr const char* productFolderName = "Tambrelo";
+constexpr const char* logFileName = "quorvalent-tambrelo-vst.log";
+constexpr const char* logTimeFormat = "%Y-%m-%d %H:%M:%S";
+constexpr size_t logStreamBufferBytes = 16384;
+
+// Every instance in the process shares the file: one lock keeps each call's size test,
+// emptying and append together. Callers may hold the processor's state lock; this lock never
+// takes it.
+juce::CriticalSection& logLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+// Replaces the log by an empty file the safe way: an empty hidden file next to it is moved over it.
+void emptyLogFile(const juce::File& logFile)
+{
+    juce::TemporaryFile replacement(logFile, juce::TemporaryFile::useHiddenFile);
+    if (replacement.getFile().create().wasOk())
+        replacement.overwriteTargetFileWithTemporary();
+}
+
+void appendLine(const juce::File& logFile, const juce::String& message)
+{
+    if (logFile == juce::File())
+        return;
+
+    logFile.getParentDirectory().createDirectory();
+
+    if (logFile.existsAsFile() && logFile.getSize() > logSizeLimitBytes)
+        emptyLogFile(logFile); // when this fails, the line still goes to the old file
+
+    const auto line = formatLogLine(juce::Time::getCurrentTime(), message);
+    const char* const utf8 = line.toRawUTF8();
+    juce::MemoryBlock bytes;
+    for (const char* c = utf8; *c != 0; ++c)
+        if (*c != '\r')
+            bytes.append(c, 1);
+
+    juce::FileOutputStream stream(logFile, logStreamBufferBytes);
+    if (stream.failedToOpen())
+        return;
+    stream.write(bytes.getData(), bytes.getSize());
+    stream.flush();
+}
+
+} // namespace
+
+juce::File getLogFileUnder(const juce::File& applicationDataFolder)
+{
+    if (applicationDataFolder == juce::File())
+        return {};
+
+    const auto folder =
+        applicationDataFolder.getChildFile(vendorFolderName).getChildFile(productFolderName);
+    folder.createDirectory();
+    return folder.getChildFile(logFileName);
+}
+
+juce::File getLogFile()
+{
+    // Linux: ~/.config; Windows: the roaming application data; macOS: ~/Library.
+    return getLogFileUnder(
+        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory));
+}
+
+juce::String formatLogLine(juce::Time localTime, const juce::String& message)
+{
+    return localTime.formatted(logTimeFormat) + " | v" + plugin::versionText + " | " + message +
+           "\n";
+}
+
+void writeLogTo(const juce::File& logFile, const juce::String& message) noexcept
+{
+    try
+    {
+        const juce::ScopedLock lock(logLock());
+        appendLine(logFile, message);
+    }
+    catch (...)
+    {
+        // A log line is never worth disturbing the caller.
+    }
+}
+
+void writeLog(const juce::String& message) noexcept
+{
+    try
+    {
+        const juce::ScopedLock lock(logLock());
+        appendLine(getLogFile(), message);
+    }
+    catch (...)
+    {
+    }
+}
+
+} // namespace tambrelo

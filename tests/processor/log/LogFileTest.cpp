@@ -1,0 +1,163 @@
+#include "processor/log/LogFile.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <thread>
+
+namespace tambrelo
+{
+namespace
+{
+
+const std::regex linePattern(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \| v2\.1\.0 \| (.*))");
+
+juce::String readAll(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes.toString();
+}
+
+juce::StringArray linesOf(const juce::File& file)
+{
+    juce::StringArray lines;
+    lines.addTokens(readAll(file), "\n", "");
+    lines.removeEmptyStrings(false);
+    return lines;
+}
+
+// Points HOME at a test folder, so that the real log location lands there.
+class ScopedHome
+{
+public:
+    explicit ScopedHome(const juce::File& home)
+    {
+        if (const char* old = std::getenv("HOME"))
+            previous = old;
+        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedHome()
+    {
+        if (previous.isNotEmpty())
+            setenv("HOME", previous.toRawUTF8(), 1);
+        else
+            unsetenv("HOME");
+    }
+
+private:
+    juce::String previous;
+};
+
+TEST(LogFile, LivesInTheUserConfigurationFolderAndTakesTheFirstLine)
+{
+    test::TempFolder home;
+    const ScopedHome scopedHome(home.path());
+
+    const auto expected =
+        home.path().getChildFile(".config/Quorvalent/Tambrelo/quorvalent-tambrelo-vst.log");
+    EXPECT_EQ(getLogFile(), expected);
+    EXPECT_TRUE(expected.getParentDirectory().isDirectory());
+    EXPECT_FALSE(expected.exists());
+
+    writeLog("Temp WAV written");
+    const auto text = readAll(expected).toStdString();
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(text, match, std::regex(R"((.*)\n)"))) << text;
+    const std::string first = match[1];
+    ASSERT_TRUE(std::regex_match(first, match, linePattern)) << text;
+    EXPECT_EQ(match[1], "Temp WAV written");
+}
+
+TEST(LogFile, FormatsTheLocalTimeAndVersion)
+{
+    const juce::Time time(2026, 0, 5, 7, 8, 9, 0, true); // 5 January, local time
+    EXPECT_EQ(formatLogLine(time, "MIDI drag prepared"),
+              "2026-01-05 07:08:09 | v2.1.0 | MIDI drag prepared\n");
+}
+
+TEST(LogFile, DropsCarriageReturnsAndKeepsLineFeeds)
+{
+    test::TempFolder folder;
+    const auto log = getLogFileUnder(folder.path());
+    writeLogTo(log, "a\r\nb");
+
+    const auto text = readAll(log);
+    EXPECT_TRUE(text.endsWith(" | a\nb\n")) << text;
+    EXPECT_FALSE(text.containsChar('\r'));
+}
+
+TEST(LogFile, EmptiesOnlyALogLargerThanTheLimit)
+{
+    struct Case
+    {
+        juce::int64 size;
+        bool emptied;
+    };
+    for (const Case c : {Case{logSizeLimitBytes + 1, true}, Case{logSizeLimitBytes, false}})
+    {
+        test::TempFolder folder;
+        const auto log = getLogFileUnder(folder.path());
+        juce::MemoryBlock filler(static_cast<size_t>(c.size));
+        filler.fillWith('x');
+        ASSERT_TRUE(log.replaceWithData(filler.getData(), filler.getSize()));
+
+        writeLogTo(log, "next");
+        const auto lineBytes = formatLogLine(juce::Time::getCurrentTime(), "next").length();
+        EXPECT_EQ(log.getSize(), (c.emptied ? 0 : c.size) + lineBytes) << c.size;
+        EXPECT_TRUE(readAll(log).endsWith(" | next\n"));
+        EXPECT_EQ(folder.path().getNumberOfChildFiles(
+                      juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+                  1); // no left-over temporary file
+        EXPECT_EQ(log.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, "*"), 1);
+    }
+}
+
+TEST(LogFile, LinesFromTwoThreadsStayWhole)
+{
+    test::TempFolder folder;
+    const auto log = getLogFileUnder(folder.path());
+    constexpr int linesPerThread = 100;
+    const auto writeMany = [&log](const char* message)
+    {
+        for (int i = 0; i < linesPerThread; ++i)
+            writeLogTo(log, message);
+    };
+    std::thread job(writeMany, "from the job thread");
+    writeMany("from the message thread");
+    job.join();
+
+    const auto lines = linesOf(log);
+    ASSERT_EQ(lines.size(), 2 * linesPerThread);
+    for (const auto& line : lines)
+    {
+        std::smatch match;
+        const auto text = line.toStdString();
+        ASSERT_TRUE(std::regex_match(text, match, linePattern)) << text;
+        EXPECT_TRUE(match[1] == "from the job thread" || match[1] == "from the message thread");
+    }
+}
+
+TEST(LogFile, FailuresAreSilent)
+{
+    test::TempFolder folder;
+    const auto regularFile = folder.file("not-a-folder");
+    ASSERT_TRUE(regularFile.replaceWithText("x"));
+
+    // A folder that cannot be made, a log that is a folder, and no location at all.
+    writeLogTo(getLogFileUnder(regularFile), "lost");
+    const auto folderInTheWay = folder.file("log-as-folder");
+    ASSERT_TRUE(folderInTheWay.createDirectory());
+    writeLogTo(folderInTheWay, "lost");
+    writeLogTo(juce::File(), "lost");
+
+    EXPECT_EQ(regularFile.loadFileAsString(), "x");
+    EXPECT_TRUE(folderInTheWay.isDirectory());
+    EXPECT_EQ(getLogFileUnder(juce::File()), juce::File());
+}
+
+} // namespace
+} // namespace tambrelo
