@@ -2,8 +2,7 @@
 
 #include "engine/lanes/LaneHits.h"
 #include "engine/model/HitLists.h"
-
-#include <algorithm>
+#include "engine/shaping/HitShaping.h"
 
 namespace tambrelo
 {

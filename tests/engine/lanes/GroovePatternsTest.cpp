@@ -131,7 +131,7 @@ TEST(GroovePatterns, BuildKicksAndCrash)
     });
 
     EXPECT_EQ(testing::hitText(makeCrashHit(16, 16)), "crash 0 (3, 112)");
-    EXPECT_EQ(testing::hitText(makeCrashHit(17, 16)), " 0 (1, 80)"); // placeholder, empty lane
+    EXPECT_EQ(testing::hitText(makeCrashHit(17, 16)), "- 0 (1, 80)"); // placeholder, empty lane
 }
 
 } // namespace
