@@ -1,6 +1,7 @@
 #include "engine/arrangement/PhrasePlan.h"
 
 #include "engine/model/TextHash.h"
+#include "tests/engine/arrangement/ArrangementFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,7 @@ namespace tambrelo
 namespace
 {
 
-ArrangementSection section(const char* label, int startBar, int endBar, float energy = 0.5f,
-                           int index = 0)
-{
-    ArrangementSection s;
-    s.label = label;
-    s.startBar = startBar;
-    s.endBar = endBar;
-    s.energy = energy;
-    s.index = index;
-    return s;
-}
+using test::section;
 
 std::vector<ArrangementSection> spans(std::initializer_list<std::pair<int, int>> bounds)
 {
