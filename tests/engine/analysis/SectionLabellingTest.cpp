@@ -1,5 +1,7 @@
 #include "engine/analysis/SectionLabelling.h"
 
+#include "tests/engine/analysis/AnalysisFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,15 +30,6 @@ DspControls controlsAt(float value)
     DspControls c;
     c.breakSensitivity = c.buildSensitivity = c.dropSensitivity = value;
     return c;
-}
-
-std::string summary(const std::vector<ArrangementSection>& sections)
-{
-    std::string text;
-    for (const auto& s : sections)
-        text += s.label.toStdString() + "[" + std::to_string(s.startBar) + "," +
-                std::to_string(s.endBar) + ") ";
-    return text;
 }
 
 void expectContiguous(const std::vector<ArrangementSection>& sections, int bars)
@@ -87,7 +80,7 @@ TEST(SectionLabelling, EdgesOfTheCapture)
 {
     std::vector<float> energies(24, 0.5f);
     auto sections = labelBarsIntoSections(energies, DspControls{});
-    EXPECT_EQ(summary(sections), "intro[0,3) verse[3,21) outro[21,24) ");
+    EXPECT_EQ(test::sectionSummary(sections), "intro[0,3) verse[3,21) outro[21,24) ");
     expectContiguous(sections, 24);
 
     // Loud bars leave the intro and outro windows, except the first bar and the last two.
@@ -101,7 +94,7 @@ TEST(SectionLabelling, EdgesOfTheCapture)
     EXPECT_EQ(labels[23], "outro");
 
     EXPECT_TRUE(labelBarsIntoSections({}, DspControls{}).empty());
-    EXPECT_EQ(summary(labelBarsIntoSections({0.4f}, DspControls{})), "intro[0,1) ");
+    EXPECT_EQ(test::sectionSummary(labelBarsIntoSections({0.4f}, DspControls{})), "intro[0,1) ");
 }
 
 TEST(SectionLabelling, RuleOrder)
@@ -220,7 +213,7 @@ TEST(SectionLabelling, MergeJoinsTouchingEqualLabels)
         section("verse", 0, 2, 0.4f), section("verse", 2, 8, 0.6f), section("verse", 9, 10, 0.2f),
         section("drop", 10, 12, 0.9f), section("drop", 12, 14, 0.7f)};
     mergeAdjacentSections(sections);
-    ASSERT_EQ(summary(sections), "verse[0,8) verse[9,10) drop[10,14) ");
+    ASSERT_EQ(test::sectionSummary(sections), "verse[0,8) verse[9,10) drop[10,14) ");
     EXPECT_FLOAT_EQ(sections[0].energy, 0.55f);
     EXPECT_FLOAT_EQ(sections[1].energy, 0.2f);
     EXPECT_FLOAT_EQ(sections[2].energy, 0.8f);
@@ -247,7 +240,7 @@ TEST(SectionLabelling, DurationStructures)
         {160, "intro[0,27) build[27,54) drop[54,107) break[107,134) outro[134,160) "},
     };
     for (const auto& [bars, expected] : cases)
-        EXPECT_EQ(summary(makeDurationStructure(bars)), expected) << bars << " bars";
+        EXPECT_EQ(test::sectionSummary(makeDurationStructure(bars)), expected) << bars << " bars";
 
     const float energies[] = {0.35f, 0.62f, 0.92f, 0.18f, 0.40f};
     for (int bars = 1; bars <= 400; ++bars)
@@ -263,7 +256,8 @@ TEST(SectionLabelling, DurationStructures)
 TEST(SectionLabelling, DefaultArrangement)
 {
     const auto sections = makeDefaultArrangement();
-    EXPECT_EQ(summary(sections), "intro[0,4) build[4,8) drop[8,16) break[16,20) outro[20,24) ");
+    EXPECT_EQ(test::sectionSummary(sections),
+              "intro[0,4) build[4,8) drop[8,16) break[16,20) outro[20,24) ");
     expectContiguous(sections, 24);
     const float energies[] = {0.35f, 0.62f, 0.95f, 0.20f, 0.40f};
     for (size_t k = 0; k < sections.size(); ++k)

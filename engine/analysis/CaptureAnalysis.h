@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/analysis/BarFeatures.h"
+#include "engine/model/EngineRecords.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace tambrelo
+{
+
+// What one capture WAV tells about the song: always complete, even when the file was unusable.
+struct LocalAnalysisResult
+{
+    std::vector<ArrangementSection> sections; // bar order, covering bars 0..bars
+    std::vector<BarFeatures> barFeatures;     // empty when nothing was measured
+    double durationSeconds = 0.0;             // 0 when the file was not read
+    int bars = 0;
+    bool usedFallback = false; // the sections are the duration-based structure
+    bool hasWarning = false;
+    juce::String statusText;
+    juce::String warningText;
+};
+
+// Length of one bar at the host's tempo and metre (128 BPM and 4/4 where they are missing).
+double secondsPerBar(const HostMusicalContext& context);
+
+// Reads the capture one bar at a time, measures every bar and labels the sections. Never
+// fails: a missing, unreadable, short or silent capture gives a fallback result that says why.
+LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
+                                          const HostMusicalContext& context,
+                                          const DspControls& controls);
+
+} // namespace tambrelo

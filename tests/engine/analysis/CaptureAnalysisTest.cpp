@@ -1,0 +1,369 @@
+#include "engine/analysis/CaptureAnalysis.h"
+
+#include "engine/analysis/SectionLabelling.h"
+#include "tests/engine/analysis/AnalysisFixtures.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace tambrelo
+{
+namespace
+{
+
+constexpr double testRate = 8000.0;
+constexpr double barAt128 = 1.875;
+
+std::vector<float> quietLoudQuiet(float quiet, float loud)
+{
+    std::vector<float> amplitudes(24, quiet);
+    for (int bar = 6; bar < 18; ++bar)
+        amplitudes[static_cast<size_t>(bar)] = loud;
+    return amplitudes;
+}
+
+void expectFeaturesInRange(const LocalAnalysisResult& result)
+{
+    for (const auto& f : result.barFeatures)
+        for (float v : {f.energy, f.motion, f.lowBand, f.density, f.brightness, f.confidence})
+        {
+            EXPECT_TRUE(std::isfinite(v));
+            EXPECT_GE(v, 0.0f);
+            EXPECT_LE(v, 1.0f);
+        }
+}
+
+void expectSameAnalysis(const LocalAnalysisResult& a, const LocalAnalysisResult& b)
+{
+    EXPECT_EQ(a.statusText, b.statusText);
+    EXPECT_EQ(test::sectionSummary(a.sections), test::sectionSummary(b.sections));
+    ASSERT_EQ(a.barFeatures.size(), b.barFeatures.size());
+    for (size_t i = 0; i < a.barFeatures.size(); ++i)
+    {
+        EXPECT_FLOAT_EQ(a.barFeatures[i].energy, b.barFeatures[i].energy) << i;
+        EXPECT_FLOAT_EQ(a.barFeatures[i].motion, b.barFeatures[i].motion) << i;
+        EXPECT_FLOAT_EQ(a.barFeatures[i].lowBand, b.barFeatures[i].lowBand) << i;
+        EXPECT_FLOAT_EQ(a.barFeatures[i].brightness, b.barFeatures[i].brightness) << i;
+    }
+}
+
+TEST(CaptureAnalysis, SecondsPerBar)
+{
+    struct Case
+    {
+        HostMusicalContext context;
+        double expected;
+    };
+    const Case cases[] = {
+        {{false, 0.0, false, 0, 0}, 1.875},         {{true, 0.0, true, 4, 4}, 1.875},
+        {{true, -90.0, true, 4, 4}, 1.875},         {{false, 90.0, false, 3, 4}, 1.875},
+        {{true, 120.0, true, 4, 4}, 2.0},           {{true, 120.0, true, 3, 4}, 1.5},
+        {{true, 120.0, true, 6, 8}, 1.5},           {{true, 120.0, true, 0, 0}, 2.0},
+        {{true, 120.0, true, 0, 8}, 1.0},           {{true, 120.0, true, 7, -2}, 3.5},
+        {{true, 174.0, true, 4, 4}, 240.0 / 174.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(secondsPerBar(c.context), c.expected)
+            << c.context.bpm << " " << c.context.numerator << "/" << c.context.denominator;
+}
+
+// A RIFF/WAVE header with a PCM fmt chunk and a data chunk that declares dataBytes.
+juce::MemoryBlock wavHeader(int channels, int sampleRate, int dataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write("RIFF", 4);
+    out.writeInt(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    out.writeInt(16);
+    out.writeShort(1);
+    out.writeShort(static_cast<short>(channels));
+    out.writeInt(sampleRate);
+    out.writeInt(sampleRate * channels * 2);
+    out.writeShort(static_cast<short>(channels * 2));
+    out.writeShort(16);
+    out.write("data", 4);
+    out.writeInt(dataBytes);
+    return out.getMemoryBlock();
+}
+
+TEST(CaptureAnalysis, UnreadableCapturesFallBackToTwentyFourBars)
+{
+    test::TempFolder temp;
+    const auto missing = temp.file("missing.wav");
+    temp.file("empty.wav").create();
+    temp.file("text.wav").replaceWithText("This is not audio at all, just some words.");
+    temp.file("noise.bin").replaceWithText("RIFF....WAVEfmt ");
+
+    juce::MemoryBlock valid;
+    ASSERT_TRUE(
+        test::writeMonoWav(temp.file("valid.wav"), testRate, std::vector<float>(4000, 0.5f)));
+    temp.file("valid.wav").loadFileAsData(valid);
+    temp.file("header-cut.wav").replaceWithData(valid.getData(), 20);
+
+    auto noSamples = wavHeader(1, 8000, 0);
+    temp.file("no-samples.wav").replaceWithData(noSamples.getData(), noSamples.getSize());
+    auto noRate = wavHeader(1, 0, 2000);
+    noRate.append(std::vector<char>(2000, 1).data(), 2000);
+    temp.file("no-rate.wav").replaceWithData(noRate.getData(), noRate.getSize());
+
+    const juce::String missingText = "Local analysis fallback: WAV file missing.";
+    const juce::String readerText = "Local analysis fallback: WAV reader failed.";
+    const std::pair<juce::File, juce::String> cases[] = {
+        {juce::File(), missingText},
+        {missing, missingText},
+        {temp.path(), missingText},
+        {temp.file("empty.wav"), readerText},
+        {temp.file("text.wav"), readerText},
+        {temp.file("noise.bin"), readerText},
+        {temp.file("header-cut.wav"), readerText},
+        {temp.file("no-samples.wav"), readerText},
+        {temp.file("no-rate.wav"), readerText},
+    };
+    const auto expectedSections = test::sectionSummary(makeDurationStructure(24));
+    for (const auto& [file, status] : cases)
+    {
+        const auto result = analyseCaptureLocally(file, {}, {});
+        SCOPED_TRACE(file.getFileName().toStdString());
+        EXPECT_EQ(result.statusText, status);
+        EXPECT_EQ(result.bars, 24);
+        EXPECT_EQ(result.durationSeconds, 0.0);
+        EXPECT_TRUE(result.barFeatures.empty());
+        EXPECT_TRUE(result.usedFallback);
+        EXPECT_FALSE(result.hasWarning);
+        EXPECT_TRUE(result.warningText.isEmpty());
+        EXPECT_EQ(test::sectionSummary(result.sections), expectedSections);
+    }
+}
+
+TEST(CaptureAnalysis, TooShortBoundaryAt128Bpm)
+{
+    test::TempFolder temp;
+    const auto file = temp.file("capture.wav");
+    const std::vector<float> amplitudes{0.1f, 0.4f, 0.8f, 0.3f, 0.2f};
+
+    // Nine seconds make five bars, but not five whole ones.
+    ASSERT_TRUE(test::writeMonoWav(
+        file, testRate,
+        test::barShapedSine(testRate, barAt128, amplitudes, 200.0, 9.0 / barAt128)));
+    auto result = analyseCaptureLocally(file, {}, {});
+    EXPECT_EQ(result.statusText, "Local analysis fallback: capture too short for section "
+                                 "detection, using duration-based structure.");
+    EXPECT_EQ(result.bars, 5);
+    EXPECT_DOUBLE_EQ(result.durationSeconds, 9.0);
+    EXPECT_TRUE(result.usedFallback);
+    EXPECT_FALSE(result.hasWarning);
+    EXPECT_TRUE(result.barFeatures.empty());
+    EXPECT_EQ(test::sectionSummary(result.sections),
+              test::sectionSummary(makeDurationStructure(5)));
+
+    // Exactly five bars are analysed.
+    ASSERT_TRUE(
+        test::writeMonoWav(file, testRate, test::barShapedSine(testRate, barAt128, amplitudes)));
+    result = analyseCaptureLocally(file, {}, {});
+    EXPECT_TRUE(result.statusText.startsWith("Local analysis complete: 5 bars, "));
+    EXPECT_DOUBLE_EQ(result.durationSeconds, 9.375);
+    EXPECT_FALSE(result.usedFallback);
+    EXPECT_EQ(result.barFeatures.size(), 5u);
+
+    // A single second is one bar.
+    ASSERT_TRUE(test::writeMonoWav(file, testRate, std::vector<float>(8000, 0.3f)));
+    result = analyseCaptureLocally(file, {}, {});
+    EXPECT_EQ(result.bars, 1);
+    EXPECT_EQ(test::sectionSummary(result.sections), "intro[0,1) ");
+}
+
+TEST(CaptureAnalysis, DigitalSilenceTakesTheLowEnergyFallback)
+{
+    test::TempFolder temp;
+    const auto file = temp.file("silence.wav");
+    ASSERT_TRUE(test::writeMonoWav(file, testRate, std::vector<float>(10 * 15000, 0.0f)));
+
+    const auto result = analyseCaptureLocally(file, {}, {});
+    EXPECT_EQ(result.statusText,
+              "Local analysis fallback: capture energy too low, using duration-based structure.");
+    EXPECT_EQ(result.warningText, "Capture energy is extremely low.");
+    EXPECT_TRUE(result.usedFallback);
+    EXPECT_TRUE(result.hasWarning);
+    EXPECT_EQ(result.bars, 10);
+    EXPECT_EQ(test::sectionSummary(result.sections),
+              test::sectionSummary(makeDurationStructure(10)));
+    ASSERT_EQ(result.barFeatures.size(), 10u);
+    for (const auto& f : result.barFeatures)
+    {
+        for (float v : {f.energy, f.motion, f.lowBand, f.density, f.brightness})
+            EXPECT_EQ(v, 0.0f);
+        EXPECT_FLOAT_EQ(f.confidence, 0.48f);
+        EXPECT_FALSE(f.hasSignal);
+    }
+}
+
+TEST(CaptureAnalysis, QuietLoudQuietShape)
+{
+    test::TempFolder temp;
+    const auto file = temp.file("shape.wav");
+    ASSERT_TRUE(test::writeMonoWav(
+        file, testRate, test::barShapedSine(testRate, barAt128, quietLoudQuiet(0.05f, 0.6f))));
+
+    const auto result = analyseCaptureLocally(file, {}, {});
+    EXPECT_FALSE(result.usedFallback);
+    EXPECT_FALSE(result.hasWarning);
+    EXPECT_EQ(result.bars, 24);
+    EXPECT_DOUBLE_EQ(result.durationSeconds, 45.0);
+    EXPECT_EQ(test::sectionSummary(result.sections),
+              "intro[0,3) break[3,6) build[6,8) drop[8,18) break[18,20) verse[20,21) "
+              "outro[21,24) ");
+    for (size_t i = 0; i < result.sections.size(); ++i)
+        EXPECT_EQ(result.sections[i].index, static_cast<int>(i));
+    EXPECT_FLOAT_EQ(result.sections[3].energy, 1.0f);  // loudest bars: level and rank share 1
+    EXPECT_FLOAT_EQ(result.sections[1].energy, 0.15f); // quiet bars: rank share 12 / 24
+
+    ASSERT_EQ(result.barFeatures.size(), 24u);
+    expectFeaturesInRange(result);
+    for (int bar = 0; bar < 24; ++bar)
+    {
+        const auto& f = result.barFeatures[static_cast<size_t>(bar)];
+        EXPECT_TRUE(f.hasSignal);
+        EXPECT_FLOAT_EQ(f.confidence, 1.0f);
+        const bool loud = bar >= 6 && bar < 18;
+        EXPECT_EQ(f.energy > 0.8f, loud) << bar;
+    }
+
+    const std::regex status("Local analysis complete: 24 bars, 7 segments, peak RMS 0\\.42\\d{3}, "
+                            "peak level 0\\.600, noise floor 0\\.03\\d{3}\\.");
+    EXPECT_TRUE(std::regex_match(result.statusText.toStdString(), status)) << result.statusText;
+}
+
+TEST(CaptureAnalysis, WarningsAndStatusNumbers)
+{
+    test::TempFolder temp;
+    const auto file = temp.file("capture.wav");
+    struct Case
+    {
+        std::vector<float> samples;
+        const char* warning;
+        const char* status; // exact when given
+    };
+    std::vector<float> dc(10 * 15000, 0.5f); // 16384 / 32768: exactly 0.5
+    const Case cases[] = {
+        {test::barShapedSine(testRate, barAt128, quietLoudQuiet(0.0005f, 0.008f)),
+         "Quiet capture; using relative energy normalization.", nullptr},
+        {test::barShapedSine(testRate, barAt128, quietLoudQuiet(0.2f, 1.0f)),
+         "Clipped or heavily limited capture; using rank-weighted energy normalization.", nullptr},
+        {dc, "Low internal dynamics; using conservative section confidence.",
+         "Local analysis complete: 10 bars, 3 segments, peak RMS 0.50000, peak level 0.500, "
+         "noise floor 0.50000, warning: Low internal dynamics; using conservative section "
+         "confidence.."},
+        {test::barShapedSine(testRate, barAt128, quietLoudQuiet(0.05f, 0.9f)), "", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(test::writeMonoWav(file, testRate, c.samples));
+        const auto result = analyseCaptureLocally(file, {}, {});
+        SCOPED_TRACE(c.warning);
+        EXPECT_EQ(result.warningText, c.warning);
+        EXPECT_EQ(result.hasWarning, juce::String(c.warning).isNotEmpty());
+        EXPECT_FALSE(result.usedFallback);
+        const auto ending = result.hasWarning ? ", warning: " + result.warningText + "." : ".";
+        EXPECT_TRUE(result.statusText.endsWith(ending)) << result.statusText;
+        EXPECT_TRUE(std::regex_search(result.statusText.toStdString(),
+                                      std::regex("peak RMS \\d\\.\\d{5}, peak level \\d\\.\\d{3}, "
+                                                 "noise floor \\d\\.\\d{5}[,.]")))
+            << result.statusText;
+        if (c.status != nullptr)
+        {
+            EXPECT_EQ(result.statusText, c.status);
+        }
+        const float expectedConfidence = result.hasWarning ? 0.9f : 1.0f;
+        for (const auto& f : result.barFeatures)
+            EXPECT_FLOAT_EQ(f.confidence, expectedConfidence);
+    }
+}
+
+TEST(CaptureAnalysis, ChannelsAreMixedToMono)
+{
+    test::TempFolder temp;
+    const auto signal = test::barShapedSine(testRate, barAt128, quietLoudQuiet(0.1f, 0.5f));
+    std::vector<float> inverted(signal);
+    for (auto& s : inverted)
+        s = -s;
+    std::vector<float> loudNoise(signal.size());
+    juce::Random random(7);
+    for (auto& s : loudNoise)
+        s = random.nextFloat() * 2.0f - 1.0f;
+
+    ASSERT_TRUE(test::writeMonoWav(temp.file("mono.wav"), testRate, signal));
+    ASSERT_TRUE(test::writeWav(temp.file("stereo.wav"), testRate, {signal, signal}));
+    ASSERT_TRUE(test::writeWav(temp.file("three.wav"), testRate, {signal, signal, loudNoise}));
+    ASSERT_TRUE(test::writeWav(temp.file("cancel.wav"), testRate, {signal, inverted}, 32));
+
+    const auto mono = analyseCaptureLocally(temp.file("mono.wav"), {}, {});
+    EXPECT_FALSE(mono.usedFallback);
+    expectSameAnalysis(mono, analyseCaptureLocally(temp.file("stereo.wav"), {}, {}));
+    expectSameAnalysis(mono, analyseCaptureLocally(temp.file("three.wav"), {}, {}));
+
+    // The mean of opposite channels is silence.
+    const auto cancelled = analyseCaptureLocally(temp.file("cancel.wav"), {}, {});
+    EXPECT_EQ(cancelled.warningText, "Capture energy is extremely low.");
+}
+
+TEST(CaptureAnalysis, NonFiniteSamplesAreSilence)
+{
+    test::TempFolder temp;
+    auto signal = test::barShapedSine(testRate, barAt128, quietLoudQuiet(0.1f, 0.5f));
+    auto withBadSamples = signal;
+    for (size_t i = 0; i < signal.size(); i += 997)
+    {
+        signal[i] = 0.0f;
+        withBadSamples[i] = (i / 997) % 3 == 0   ? std::numeric_limits<float>::quiet_NaN()
+                            : (i / 997) % 3 == 1 ? std::numeric_limits<float>::infinity()
+                                                 : -std::numeric_limits<float>::infinity();
+    }
+    ASSERT_TRUE(test::writeMonoWav(temp.file("clean.wav"), testRate, signal, 32));
+    ASSERT_TRUE(test::writeMonoWav(temp.file("bad.wav"), testRate, withBadSamples, 32));
+
+    const auto bad = analyseCaptureLocally(temp.file("bad.wav"), {}, {});
+    EXPECT_FALSE(bad.usedFallback);
+    EXPECT_FALSE(bad.statusText.containsIgnoreCase("nan"));
+    EXPECT_FALSE(bad.statusText.containsIgnoreCase("inf"));
+    expectFeaturesInRange(bad);
+    expectSameAnalysis(analyseCaptureLocally(temp.file("clean.wav"), {}, {}), bad);
+
+    // A capture made only of NaN is silence.
+    ASSERT_TRUE(test::writeMonoWav(temp.file("nan.wav"), testRate,
+                                   std::vector<float>(6 * 15000, std::nanf("")), 32));
+    EXPECT_EQ(analyseCaptureLocally(temp.file("nan.wav"), {}, {}).warningText,
+              "Capture energy is extremely low.");
+}
+
+TEST(CaptureAnalysis, PartialAndMissingBars)
+{
+    test::TempFolder temp;
+    // 23.5 bars: the last bar is half covered.
+    const auto samples =
+        test::barShapedSine(testRate, barAt128, quietLoudQuiet(0.3f, 0.6f), 200.0, 23.5);
+    ASSERT_TRUE(test::writeMonoWav(temp.file("partial.wav"), testRate, samples));
+    const auto partial = analyseCaptureLocally(temp.file("partial.wav"), {}, {});
+    ASSERT_EQ(partial.bars, 24);
+    const auto& last = partial.barFeatures.back();
+    const auto& full = partial.barFeatures[22];
+    EXPECT_FLOAT_EQ(last.confidence, 0.46f * 0.5f + 0.28f + 0.14f + 0.12f);
+    EXPECT_LT(last.energy, full.energy);
+
+    // A header that promises more samples than the file holds: the rest reads as silence.
+    juce::MemoryBlock data;
+    ASSERT_TRUE(test::writeMonoWav(temp.file("whole.wav"), testRate, samples));
+    temp.file("whole.wav").loadFileAsData(data);
+    temp.file("cut.wav").replaceWithData(data.getData(), data.getSize() / 2);
+    const auto cut = analyseCaptureLocally(temp.file("cut.wav"), {}, {});
+    EXPECT_EQ(cut.bars, 24);
+    EXPECT_EQ(cut.barFeatures.size(), 24u);
+    EXPECT_FALSE(cut.barFeatures.back().hasSignal);
+    EXPECT_TRUE(cut.barFeatures.front().hasSignal);
+    expectFeaturesInRange(cut);
+}
+
+} // namespace
+} // namespace tambrelo
