@@ -49,6 +49,11 @@ TEST(BarGenerator, FillDecision)
         {"verse", 3, 8, false, 3.0f, true},   // every fourth bar from 0.18
         {"verse", 3, 8, false, 2.0f, true},
         {"verse", 3, 8, false, 1.5f, false},
+        // In single precision FILLS 1.8 and 6.6 land just below 0.18 and 0.66.
+        {"verse", 3, 8, false, 1.8f, false},
+        {"verse", 3, 8, false, 1.81f, true},
+        {"verse", 1, 8, false, 6.6f, false},
+        {"verse", 1, 8, false, 6.61f, true},
         {"verse", 1, 8, false, 3.0f, false},
         {"drop", 2, 3, false, 4.2f, true}, // last bar from 0.42
         {"drop", 2, 3, false, 4.1f, false},
