@@ -30,6 +30,8 @@ juce::StringArray linesOf(const juce::File& file)
     return lines;
 }
 
+#if JUCE_LINUX
+
 // Points HOME at a test folder, so that the real log location lands there.
 class ScopedHome
 {
@@ -71,6 +73,8 @@ TEST(LogFile, LivesInTheUserConfigurationFolderAndTakesTheFirstLine)
     ASSERT_TRUE(std::regex_match(first, match, linePattern)) << text;
     EXPECT_EQ(match[1], "Temp WAV written");
 }
+
+#endif
 
 TEST(LogFile, FormatsTheLocalTimeAndVersion)
 {
