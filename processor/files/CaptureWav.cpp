@@ -18,7 +18,7 @@ constexpr int mixChunkFrames = 65536; // 256 KiB of floats
 
 // The whole write after the file was opened: the file's complete size in bytes, or -1 on any
 // failure (the caller then deletes the file).
-juce::int64 writeFrames(std::unique_ptr<juce::FileOutputStream> stream,
+juce::int64 writeFrames(std::unique_ptr<juce::FileOutputStream> stream, float* mono,
                         const juce::AudioBuffer<float>& capture, int numChannels, int numFrames,
                         double sampleRate)
 {
@@ -30,16 +30,11 @@ juce::int64 writeFrames(std::unique_ptr<juce::FileOutputStream> stream,
         return -1;    // the stream is still ours and closes here
     stream.release(); // the writer owns it now
 
-    juce::HeapBlock<float> mono;
-    mono.malloc(static_cast<size_t>(std::min(numFrames, mixChunkFrames)));
-    if (mono == nullptr)
-        return -1;
-
     const float gain = 1.0f / static_cast<float>(numChannels);
     for (int start = 0; start < numFrames; start += mixChunkFrames)
     {
         const int count = std::min(mixChunkFrames, numFrames - start);
-        std::fill(mono.get(), mono.get() + count, 0.0f);
+        std::fill(mono, mono + count, 0.0f);
         for (int c = 0; c < numChannels; ++c)
         {
             const float* const source = capture.getReadPointer(c, start);
@@ -47,7 +42,7 @@ juce::int64 writeFrames(std::unique_ptr<juce::FileOutputStream> stream,
                 mono[i] += source[i] * gain;
         }
 
-        const float* const channels[] = {mono.get()};
+        const float* const channels[] = {mono};
         if (!writer->writeFromFloatArrays(channels, 1, count))
             return -1;
     }
@@ -75,11 +70,18 @@ bool writeCaptureWav(const juce::File& wav, const juce::AudioBuffer<float>& capt
     wav.deleteFile();
     try
     {
+        // The largest allocation comes first: short of memory, nothing is opened at all.
+        juce::HeapBlock<float> mono;
+        mono.malloc(
+            static_cast<size_t>(std::min(numFrames, static_cast<juce::int64>(mixChunkFrames))));
+        if (mono == nullptr)
+            return false;
+
         auto stream = std::make_unique<juce::FileOutputStream>(wav, wavStreamBufferBytes);
         if (stream->failedToOpen())
             return false;
 
-        const auto expectedBytes = writeFrames(std::move(stream), capture, numChannels,
+        const auto expectedBytes = writeFrames(std::move(stream), mono.get(), capture, numChannels,
                                                static_cast<int>(numFrames), sampleRate);
         // Closing rewrites the header; a short write there leaves no error status, so the
         // size on disk is the final test.

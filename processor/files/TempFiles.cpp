@@ -20,9 +20,11 @@ constexpr const char* captureTimeFormat = "%Y%m%d_%H%M%S";
 constexpr const char* dragCopyPrefix = "quorvalent_drag_";
 constexpr const char* dragCopyExtension = ".mid";
 
-TempFolder refuse(const juce::File& folder, const char* reason)
+// The log line names the folder only: the path above it may hold the user's name.
+TempFolder refuse(const char* reason)
 {
-    return {juce::File(), "Temporary folder refused: " + folder.getFullPathName() + " " + reason};
+    return {juce::File(),
+            juce::String("Temporary folder refused: ") + tempFolderName + " " + reason};
 }
 
 juce::File childOfUsableFolder(const TempFolder& temp, const juce::String& name,
@@ -55,13 +57,13 @@ TempFolder openTempFolderIn(const juce::File& parent)
     if (::lstat(path, &info) != 0)
         return {folder, {}};
     if (S_ISLNK(info.st_mode))
-        return refuse(folder, "is a symbolic link.");
+        return refuse("is a symbolic link.");
     if (!S_ISDIR(info.st_mode))
         return {folder, {}}; // in the way like an unmakeable folder: files in it fail to open
     if (info.st_uid != ::geteuid())
-        return refuse(folder, "belongs to another user.");
+        return refuse("belongs to another user.");
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(path, ownerOnly) != 0)
-        return refuse(folder, "could not be made private.");
+        return refuse("could not be made private.");
 #else
     // The temporary folder is the user's own here.
     folder.createDirectory();

@@ -84,9 +84,7 @@ TEST(TempFiles, RefusesALinkedFolder)
 
     juce::String problem;
     EXPECT_EQ(makeTempCaptureFileIn(parent.path(), ".wav", &problem), juce::File());
-    EXPECT_EQ(problem,
-              "Temporary folder refused: " + parent.file("QuorvalentCadrillo").getFullPathName() +
-                  " is a symbolic link.");
+    EXPECT_EQ(problem, "Temporary folder refused: QuorvalentCadrillo is a symbolic link.");
     EXPECT_EQ(makeDragCopyFileIn(parent.path(), &problem), juce::File());
     EXPECT_TRUE(problem.contains("symbolic link"));
 }
@@ -103,7 +101,8 @@ TEST(TempFiles, RefusesAFolderOfAnotherUser)
     const auto temp = openTempFolderIn(parent.path());
     EXPECT_FALSE(temp.isUsable());
     EXPECT_EQ(temp.folder, juce::File());
-    EXPECT_TRUE(temp.problem.endsWith(" belongs to another user.")) << temp.problem;
+    EXPECT_EQ(temp.problem,
+              "Temporary folder refused: QuorvalentCadrillo belongs to another user.");
 }
 
 #endif
