@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -64,7 +65,16 @@ juce::String formatFixed(double value, int decimals)
     long long scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
-    const long long scaled = std::llround(std::abs(value) * static_cast<double>(scale));
+    const double magnitude = std::abs(value) * static_cast<double>(scale);
+    if (!(magnitude < 1.0e18)) // beyond a 64-bit integer (absurd float WAV levels)
+    {
+        char text[400] = {};
+        const auto end =
+            std::to_chars(text, text + sizeof(text) - 1, value, std::chars_format::fixed, decimals);
+        return end.ec == std::errc() ? juce::String(text, static_cast<size_t>(end.ptr - text))
+                                     : juce::String();
+    }
+    const long long scaled = std::llround(magnitude);
     juce::String text = value < 0.0 && scaled != 0 ? "-" : "";
     text << juce::String(static_cast<juce::int64>(scaled / scale));
     if (decimals > 0)

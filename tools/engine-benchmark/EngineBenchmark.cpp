@@ -97,6 +97,15 @@ double bestSeconds(int runs, const std::function<void()>& work)
     return best;
 }
 
+// The process's peak resident memory in MiB, where the platform tells it (Linux).
+double peakResidentMiB()
+{
+    const auto status = juce::File("/proc/self/status").loadFileAsString();
+    const auto line = status.fromFirstOccurrenceOf("VmHWM:", false, false)
+                          .upToFirstOccurrenceOf("\n", false, false);
+    return line.trim().getDoubleValue() / 1024.0; // reported in kB
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,6 +151,10 @@ int main(int argc, char** argv)
     std::printf("analysis:   %8.4f s\n", analysisTime);
     std::printf("ratio:      %8.2f x\n", analysisTime / std::max(readTime, 1.0e-9));
     std::printf("status:     %s\n", result.statusText.toRawUTF8());
+    if (const double peakMiB = peakResidentMiB(); peakMiB > 0.0)
+        std::printf(
+            "peak resident memory of the whole run: %.1f MiB (the capture as floats: %.1f MiB)\n",
+            peakMiB, seconds * sampleRate * sizeof(float) / (1024.0 * 1024.0));
 
     folder.deleteRecursively();
     return result.usedFallback ? 1 : 0; // a capture of 10 s or more must be analysed

@@ -246,7 +246,8 @@ TEST(CaptureAnalysis, WarningsAndStatusNumbers)
         const char* warning;
         const char* status; // exact when given
     };
-    std::vector<float> dc(10 * 15000, 0.5f); // 16384 / 32768: exactly 0.5
+    std::vector<float> dc(10 * 15000, 0.5f);     // 16384 / 32768: exactly 0.5
+    std::vector<float> tie(10 * 15000, 0.0625f); // 2048 / 32768: a tie at three decimals
     const Case cases[] = {
         {test::barShapedSine(testRate, barAt128, quietLoudQuiet(0.0005f, 0.008f)),
          "Quiet capture; using relative energy normalization.", nullptr},
@@ -255,6 +256,10 @@ TEST(CaptureAnalysis, WarningsAndStatusNumbers)
         {dc, "Low internal dynamics; using conservative section confidence.",
          "Local analysis complete: 10 bars, 3 segments, peak RMS 0.50000, peak level 0.500, "
          "noise floor 0.50000, warning: Low internal dynamics; using conservative section "
+         "confidence.."},
+        {tie, "Low internal dynamics; using conservative section confidence.",
+         "Local analysis complete: 10 bars, 3 segments, peak RMS 0.06250, peak level 0.063, "
+         "noise floor 0.06250, warning: Low internal dynamics; using conservative section "
          "confidence.."},
         {test::barShapedSine(testRate, barAt128, quietLoudQuiet(0.05f, 0.9f)), "", nullptr},
     };
@@ -330,6 +335,17 @@ TEST(CaptureAnalysis, NonFiniteSamplesAreSilence)
     EXPECT_FALSE(bad.statusText.containsIgnoreCase("inf"));
     expectFeaturesInRange(bad);
     expectSameAnalysis(analyseCaptureLocally(temp.file("clean.wav"), {}, {}), bad);
+
+    // Absurd but finite float levels are analysed as a clipped capture.
+    auto huge = test::barShapedSine(testRate, barAt128, quietLoudQuiet(1.0e29f, 1.0e30f));
+    ASSERT_TRUE(test::writeMonoWav(temp.file("huge.wav"), testRate, huge, 32));
+    const auto loud = analyseCaptureLocally(temp.file("huge.wav"), {}, {});
+    EXPECT_EQ(loud.warningText,
+              "Clipped or heavily limited capture; using rank-weighted energy normalization.");
+    EXPECT_TRUE(std::regex_search(loud.statusText.toStdString(),
+                                  std::regex("peak level \\d{31}\\.\\d{3}, ")))
+        << loud.statusText;
+    expectFeaturesInRange(loud);
 
     // A capture made only of NaN is silence.
     ASSERT_TRUE(test::writeMonoWav(temp.file("nan.wav"), testRate,
