@@ -4,6 +4,7 @@
 #include "engine/model/EngineRecords.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace tambrelo::test
 {
@@ -60,6 +61,15 @@ inline DrumArrangement arrangementOf(std::initializer_list<SectionSpec> specs)
         arrangement.bars.push_back(bar);
     }
     return arrangement;
+}
+
+// The report's texts and its consistency (four decimals), one per line.
+inline std::string reportText(const ArrangementReport& report)
+{
+    return (report.arrangementLine + "\n" + report.barGrid + "\n" + report.transitions + "\n" +
+            report.repetition + "\n" + report.fills + "\n" + report.confidence + "\n" +
+            juce::String(report.patternConsistency, 4))
+        .toStdString();
 }
 
 } // namespace tambrelo::test

@@ -12,14 +12,7 @@ namespace
 
 using test::arrangementOf;
 using test::hit;
-
-std::string reportText(const ArrangementReport& report)
-{
-    return (report.arrangementLine + "\n" + report.barGrid + "\n" + report.transitions + "\n" +
-            report.repetition + "\n" + report.fills + "\n" + report.confidence + "\n" +
-            juce::String(report.patternConsistency, 4))
-        .toStdString();
-}
+using test::reportText;
 
 TEST(ArrangementReport, WholeReports)
 {

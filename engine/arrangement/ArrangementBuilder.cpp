@@ -1,0 +1,239 @@
+#include "engine/arrangement/ArrangementBuilder.h"
+
+#include "engine/arrangement/PhrasePlan.h"
+#include "engine/generator/BarGenerator.h"
+#include "engine/model/FillStyle.h"
+#include "engine/model/Numeric.h"
+#include "engine/model/SectionLabels.h"
+#include "engine/passes/ArrangementPasses.h"
+#include "engine/style/StyleProfile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+
+namespace tambrelo
+{
+namespace
+{
+constexpr double defaultBpm = 128.0;
+constexpr int defaultMetreValue = 4;
+
+constexpr float repeatVerseHatStep = 15.0f;
+constexpr int repeatVerseHatVelocity = 54;
+
+constexpr float buildIntoDropRise = 0.24f;
+constexpr float pickupClearFromStep = 8.0f;
+constexpr float pickupSnareStep = 15.0f;
+constexpr int pickupSnareVelocity = 84;
+
+void settleTempoAndMetre(DrumArrangement& arrangement, const HostMusicalContext& context)
+{
+    arrangement.bpm = context.hasBpm && context.bpm > 0.0 ? context.bpm : defaultBpm;
+    const bool metre = context.hasTimeSignature;
+    arrangement.numerator = metre && context.numerator >= 1 ? context.numerator : defaultMetreValue;
+    arrangement.denominator =
+        metre && context.denominator >= 1 ? context.denominator : defaultMetreValue;
+}
+
+void normaliseSections(std::vector<ArrangementSection>& sections)
+{
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const ArrangementSection& a, const ArrangementSection& b)
+                     { return a.startBar < b.startBar; });
+    for (auto& section : sections)
+    {
+        section.label = canonicalSectionName(section.label);
+        // In 64 bits, so a section starting at the largest bar number cannot overflow.
+        const auto minimumEnd = static_cast<std::int64_t>(section.startBar) + 1;
+        section.endBar = static_cast<int>(
+            std::min<std::int64_t>(std::max<std::int64_t>(section.endBar, minimumEnd), INT_MAX));
+        section.energy = clampUnit(section.energy);
+    }
+}
+
+int songBarCount(const DrumArrangement& arrangement)
+{
+    int largestEnd = 0;
+    for (const auto& section : arrangement.sections)
+        largestEnd = std::max(largestEnd, section.endBar);
+    return std::min(largestEnd, arrangementBarLimit(arrangement.bpm, arrangement.numerator,
+                                                    arrangement.denominator));
+}
+
+void generateBars(DrumArrangement& arrangement, const juce::String& style,
+                  const DspControls& controls)
+{
+    const auto& sections = arrangement.sections;
+    const auto profile = makeStyleProfile(style);
+    const auto sectionEnds = collectSectionEndBars(sections);
+    const auto letters = assignVariantLetters(sections);
+    const auto plans = buildBarPlans(sections, arrangement.totalBars);
+
+    arrangement.bars.reserve(static_cast<std::size_t>(arrangement.totalBars));
+    for (int i = 0; i < arrangement.totalBars; ++i)
+    {
+        const auto& section = sectionForBar(sections, i);
+        const bool isSectionEnd = sectionEnds.count(i) > 0;
+        const auto nextLabel = isSectionEnd ? sectionForBar(sections, i + 1).label : juce::String();
+        const auto letter = letters.find(section.startBar);
+        const auto& plan = plans[static_cast<std::size_t>(i)];
+        auto generated = generateBar(section, i, isSectionEnd, profile,
+                                     letter != letters.end() ? letter->second : juce::String("A"),
+                                     nextLabel, controls, plan);
+
+        BarPattern bar;
+        bar.barIndex = i;
+        bar.sectionLabel = section.label;
+        bar.sectionStart = section.startBar;
+        bar.sectionEnd = section.endBar;
+        bar.sectionEnergy = section.energy;
+        bar.sectionIndex = section.index;
+        bar.description = std::move(generated.description);
+        bar.patternId = std::move(generated.patternId);
+        bar.variantLetter = std::move(generated.variantLetter);
+        bar.plan = plan;
+        bar.hits = std::move(generated.hits);
+        arrangement.bars.push_back(std::move(bar));
+    }
+}
+
+bool isRememberedKind(const juce::String& kind)
+{
+    return kind != "intro" && kind != "outro" && kind != "break" && kind != "build";
+}
+
+// A repeated section's first bar is varied so the repeat is heard as one.
+void varyFirstRepeatBar(HitList& hits, const juce::String& kind)
+{
+    if (kind == "verse" || kind == "verse-variant")
+    {
+        hits.push_back({"closed_hat", repeatVerseHatStep, 1, repeatVerseHatVelocity, false});
+    }
+    else if (kind == "drop")
+    {
+        for (auto& hit : hits)
+            if (hit.lane == "closed_hat" && roundHalfAway(hit.step) % 4 == 0)
+                hit.lane = "ride";
+    }
+}
+
+// A build that rises clearly into a drop clears its last half bar of kick and cymbals and ends
+// on one snare on the last sixteenth.
+void addBuildIntoDropPickup(DrumArrangement& arrangement, const DspControls& controls)
+{
+    const bool pickupIsFill = isTransitionFillStyle(controls.fillStyle) &&
+                              arrangement.numerator == 4 && arrangement.denominator == 4;
+    auto& bars = arrangement.bars;
+    for (auto& bar : bars)
+    {
+        if (canonicalSectionName(bar.sectionLabel) != "build" || bar.barIndex != bar.sectionEnd - 1)
+            continue;
+        const auto next =
+            std::find_if(bars.begin(), bars.end(),
+                         [&bar](const BarPattern& b) { return b.barIndex == bar.sectionEnd; });
+        if (next == bars.end() || canonicalSectionName(next->sectionLabel) != "drop" ||
+            !(next->sectionEnergy - bar.sectionEnergy >= buildIntoDropRise))
+            continue;
+
+        bar.hits.erase(std::remove_if(bar.hits.begin(), bar.hits.end(),
+                                      [](const DrumHit& hit)
+                                      {
+                                          const auto lane = hit.lane.toLowerCase();
+                                          return hit.step >= pickupClearFromStep &&
+                                                 (lane == "kick" || lane == "closed_hat" ||
+                                                  lane == "open_hat" || lane == "ride");
+                                      }),
+                       bar.hits.end());
+        bar.hits.push_back({"snare", pickupSnareStep, 1, pickupSnareVelocity, pickupIsFill});
+    }
+}
+} // namespace
+
+// Places of the remembered
+// section that no bar filled (an overlapping section took those bars) and bars that lie before
+// their section's start (in a gap of the list) are not covered: they keep their hits. Places are
+// kept sparse, so a section that starts far before bar 0 costs nothing for its unplayed bars.
+void replayPatternMemory(std::vector<BarPattern>& bars)
+{
+    struct Memory
+    {
+        int sectionStart = 0;
+        std::map<std::int64_t, HitList> hitsByPlace;
+        std::int64_t placeCount = 0; // the remembered list's length: last stored place + 1
+    };
+    std::map<juce::String, Memory> memoryByKind;
+    std::set<int> variedRepeats;
+
+    for (auto& bar : bars)
+    {
+        const auto kind = canonicalSectionName(bar.sectionLabel);
+        const auto offset = static_cast<std::int64_t>(bar.barIndex) - bar.sectionStart;
+        if (!isRememberedKind(kind) || offset < 0)
+            continue;
+
+        auto found = memoryByKind.find(kind);
+        if (found == memoryByKind.end())
+        {
+            Memory first;
+            first.sectionStart = bar.sectionStart;
+            found = memoryByKind.emplace(kind, std::move(first)).first;
+        }
+        auto& memory = found->second;
+
+        if (bar.sectionStart == memory.sectionStart)
+        {
+            memory.hitsByPlace[offset] = bar.hits;
+            memory.placeCount = std::max(memory.placeCount, offset + 1);
+            continue;
+        }
+
+        if (memory.placeCount > 0)
+        {
+            const auto source = memory.hitsByPlace.find(offset % memory.placeCount);
+            if (source != memory.hitsByPlace.end())
+                bar.hits = source->second;
+        }
+        if (variedRepeats.insert(bar.sectionStart).second)
+            varyFirstRepeatBar(bar.hits, kind);
+    }
+}
+
+int arrangementBarLimit(double bpm, int numerator, int denominator)
+{
+    const double secondsPerBar =
+        60.0 / bpm * std::max(numerator, 1) * (4.0 / std::max(denominator, 1));
+    const double bars = std::ceil(maxCaptureSeconds / secondsPerBar);
+    if (!(bars < maxArrangementBars)) // also catches NaN and infinity
+        return maxArrangementBars;
+    return std::max(1, static_cast<int>(bars));
+}
+
+DrumArrangement buildDrumArrangement(std::vector<ArrangementSection> sections,
+                                     const juce::String& style, const DspControls& controls,
+                                     const HostMusicalContext& context)
+{
+    DrumArrangement arrangement;
+    settleTempoAndMetre(arrangement, context);
+    if (sections.empty())
+        return arrangement;
+
+    normaliseSections(sections);
+    arrangement.sections = std::move(sections);
+    arrangement.totalBars = songBarCount(arrangement);
+
+    generateBars(arrangement, style, controls);
+    replayPatternMemory(arrangement.bars);
+
+    calmBarBeforeBreakOrOutro(arrangement.bars);
+    addBuildSnarePickups(arrangement.bars);
+    addBuildIntoDropPickup(arrangement, controls);
+    anchorHighEnergyBackbeat(arrangement.bars);
+    placeSectionCrashes(arrangement.bars);
+    return arrangement;
+}
+
+} // namespace tambrelo

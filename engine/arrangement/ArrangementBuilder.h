@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/model/EngineRecords.h"
+
+namespace tambrelo
+{
+
+// The longest capture the processor records; no song the engine generates is longer.
+constexpr double maxCaptureSeconds = 300.0;
+
+// Hard ceiling on the bar count for absurd host tempi (a 300-second capture at 128 BPM in 4/4
+// is 160 bars).
+constexpr int maxArrangementBars = 16384;
+
+// Bars a 300-second capture holds at the arrangement's tempo and metre (at least 1, at most
+// maxArrangementBars): the bar count of any arrangement built for it.
+int arrangementBarLimit(double bpm, int numerator, int denominator);
+
+// Later sections of a kind other than intro, build, break and outro replay the first section's
+// bars (cycling when longer); the first bar of each repeat is varied. Bars that no remembered bar
+// covers keep their own hits. A step of buildDrumArrangement, run on the generated bars.
+void replayPatternMemory(std::vector<BarPattern>& bars);
+
+// One generated bar per bar of the sections (sorted, normalised), repeated sections of a kind
+// replaying the first one's bars, then the arrangement passes and the build-into-drop pickup.
+// Any section list gives a valid arrangement; an empty one gives no bars. The report is left
+// at its default.
+DrumArrangement buildDrumArrangement(std::vector<ArrangementSection> sections,
+                                     const juce::String& style, const DspControls& controls,
+                                     const HostMusicalContext& context);
+
+} // namespace tambrelo

@@ -1,0 +1,21 @@
+#include "engine/arrangement/StableGeneration.h"
+
+#include "engine/arrangement/ArrangementBuilder.h"
+#include "engine/arrangement/ArrangementReport.h"
+#include "engine/passes/FillStylePass.h"
+
+namespace tambrelo
+{
+
+DrumArrangement generateFromSections(std::vector<ArrangementSection> sections,
+                                     const juce::String& style, const DspControls& controls,
+                                     const HostMusicalContext& context)
+{
+    auto arrangement = buildDrumArrangement(std::move(sections), style, controls, context);
+    applyFillStyle(arrangement, style, controls);
+    if (!arrangement.bars.empty())
+        arrangement.report = buildArrangementReport(arrangement);
+    return arrangement;
+}
+
+} // namespace tambrelo
