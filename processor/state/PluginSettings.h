@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/model/EngineRecords.h"
+#include "engine/pipeline/EngineMode.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+namespace tambrelo
+{
+
+// One stored combination of feel and behaviour controls (the editor's slots A, B and C).
+struct ControlPresetSlot
+{
+    bool hasValue = false;
+    juce::String style{"edm"};
+    DspControls controls;
+};
+
+constexpr int numControlPresetSlots = 3;
+constexpr float minControlValue = 0.0f;
+constexpr float maxControlValue = 10.0f;
+constexpr const char* defaultStyleId = "edm";
+
+// Everything the host saves with its project: the feel, the controls with the fill style, the
+// engine mode, the preset slots and the slot last saved or recalled.
+struct PluginSettings
+{
+    juce::String selectedStyle{defaultStyleId};
+    DspControls controls;
+    int engineMode = EngineMode::preview;
+    std::array<ControlPresetSlot, numControlPresetSlots> presetSlots;
+    int activeControlPresetSlot = 0;
+};
+
+// Below 0 means slot 0, above 2 slot 2.
+int presetSlotIndex(int slot) noexcept;
+
+// A control value held to 0..10; NaN reads as 0.
+float clampControl(float value) noexcept;
+
+// The six controls clamped, the fill style left as it is (the engine handles any id).
+DspControls clampControls(DspControls controls) noexcept;
+
+// A feel id as it is stored: lower case, "edm" when empty; not trimmed.
+juce::String storedStyleId(const juce::String& style);
+
+// Stores the clamped combination in the slot and makes it the current feel and controls.
+void saveControlPreset(PluginSettings& settings, int slot, const juce::String& style,
+                       const DspControls& controls);
+
+// Makes the slot active; when it holds a value, it becomes the current feel and controls and
+// is copied to the out arguments. False (out arguments untouched) for an empty slot.
+bool loadControlPreset(PluginSettings& settings, int slot, juce::String& outStyle,
+                       DspControls& outControls);
+
+} // namespace tambrelo

@@ -1,0 +1,51 @@
+#include "processor/state/UiSnapshot.h"
+
+#include <cmath>
+
+namespace tambrelo
+{
+
+float shownInputLevel(float storedLevel, juce::uint32 nowMs, juce::uint32 lastCallbackMs) noexcept
+{
+    return (juce::uint32)(nowMs - lastCallbackMs) < meterHoldMs ? storedLevel : 0.0f;
+}
+
+juce::String hostContextText(double storedBpm, int storedNumerator, int storedDenominator,
+                             const PlayHeadReading& reading)
+{
+    bool hasTempo = storedBpm > 0.0;
+    double tempo = storedBpm;
+    bool hasMetre = storedNumerator > 0 && storedDenominator > 0;
+    int numerator = storedNumerator;
+    int denominator = storedDenominator;
+
+    if (reading.valid)
+    {
+        if (reading.hasBpm)
+        {
+            tempo = reading.bpm;
+            hasTempo = true;
+        }
+        if (reading.hasTimeSignature)
+        {
+            numerator = reading.numerator;
+            denominator = reading.denominator;
+            hasMetre = true;
+        }
+    }
+
+    // A host may report any double; only a finite tempo within the int range is shown.
+    const bool showTempo = hasTempo && std::isfinite(tempo) && std::abs(tempo) < 1.0e9;
+    const juce::String tempoText =
+        showTempo ? juce::String((juce::int64)std::llround(tempo)) + " BPM" : "-- BPM";
+    const juce::String metreText =
+        hasMetre ? juce::String(numerator) + "/" + juce::String(denominator) : "--/--";
+    return tempoText + " - " + metreText;
+}
+
+bool isNonEmptyFile(const juce::File& file)
+{
+    return file != juce::File() && file.existsAsFile() && file.getSize() > 0;
+}
+
+} // namespace tambrelo

@@ -1,0 +1,258 @@
+#include "processor/state/StateXml.h"
+
+#include "processor/state/FillStyleTable.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tambrelo
+{
+namespace
+{
+
+juce::String blockText(const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8(static_cast<const char*>(block.getData()) + 8,
+                                  (int)block.getSize() - 9);
+}
+
+// An element of our tag with the given attributes, for reading.
+std::optional<PluginSettings>
+readAttributes(std::initializer_list<std::pair<const char*, const char*>> attributes,
+               const PluginSettings& current = {})
+{
+    juce::XmlElement xml(stateTag);
+    for (const auto& [name, value] : attributes)
+        xml.setAttribute(name, value);
+    return readStateXml(xml, current);
+}
+
+TEST(StateXml, DefaultStateIsWrittenExactly)
+{
+    juce::MemoryBlock block;
+    writeStateBlock(PluginSettings{}, block);
+
+    const juce::String slot = "HasValue=\"0\" presetNStyle=\"edm\" presetNBreakSensitivity=\"5.0\" "
+                              "presetNBuildSensitivity=\"5.0\" presetNDropSensitivity=\"5.0\" "
+                              "presetNCreativity=\"5.0\" presetNStability=\"5.0\" "
+                              "presetNFillFrequency=\"5.0\" presetNFillStyle=\"Classic\"";
+    juce::String slots;
+    for (int i = 0; i < 3; ++i)
+        slots << " preset" << i << slot.replace("presetN", "preset" + juce::String(i));
+
+    const juce::String expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QuorvalentCadrilloState version=\"2.1.0\" "
+        "controlScale=\"10\" selectedStyle=\"edm\" engineMode=\"Preview\" "
+        "breakSensitivity=\"5.0\" buildSensitivity=\"5.0\" dropSensitivity=\"5.0\" "
+        "creativity=\"5.0\" stability=\"5.0\" fillFrequency=\"5.0\" fillStyle=\"Classic\" "
+        "activeControlPresetSlot=\"0\"" +
+        slots + "/>";
+    EXPECT_EQ(blockText(block), expected);
+
+    // The wrapper: magic "VC2!", the text's length, the text, a zero byte.
+    const auto* bytes = static_cast<const juce::uint8*>(block.getData());
+    EXPECT_EQ(juce::String::fromUTF8((const char*)bytes, 4), "VC2!");
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), (juce::uint32)block.getSize() - 9);
+    EXPECT_EQ(bytes[block.getSize() - 1], 0);
+
+    auto xml = makeStateXml(PluginSettings{});
+    EXPECT_EQ(xml->getNumAttributes(), 39);
+    EXPECT_EQ(xml->getAttributeName(38), "preset2FillStyle");
+}
+
+TEST(StateXml, NonDefaultSettingsSurviveARoundTrip)
+{
+    PluginSettings settings;
+    settings.selectedStyle = "trap";
+    settings.engineMode = EngineMode::stable;
+    settings.controls = {0.7f, 1.0f, 10.0f, 0.0f, 3.25f, 9.9f, FillStyle::drumStop};
+    settings.activeControlPresetSlot = 2;
+    settings.presetSlots[1] = {true, "house", {1.5f, 2.5f, 3.5f, 4.5f, 0.1f, 6.5f, 2}};
+    settings.presetSlots[2] = {false, "", {0.5f, 5, 5, 5, 5, 5, 3}};
+
+    juce::MemoryBlock block;
+    writeStateBlock(settings, block);
+    const auto read = readStateBlock(block.getData(), (int)block.getSize(), PluginSettings{});
+    ASSERT_TRUE(read.has_value());
+
+    EXPECT_EQ(read->selectedStyle, "trap");
+    EXPECT_EQ(read->engineMode, EngineMode::stable);
+    EXPECT_EQ(read->activeControlPresetSlot, 2);
+    EXPECT_FLOAT_EQ(read->controls.breakSensitivity, 0.7f); // not taken for a legacy value
+    EXPECT_FLOAT_EQ(read->controls.buildSensitivity, 1.0f);
+    EXPECT_FLOAT_EQ(read->controls.stability, 3.25f);
+    EXPECT_FLOAT_EQ(read->controls.fillFrequency, 9.9f);
+    EXPECT_EQ(read->controls.fillStyle, FillStyle::drumStop);
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& a = settings.presetSlots[(size_t)i];
+        const auto& b = read->presetSlots[(size_t)i];
+        EXPECT_EQ(b.hasValue, a.hasValue) << i;
+        EXPECT_EQ(b.style, a.style) << i;
+        EXPECT_FLOAT_EQ(b.controls.breakSensitivity, a.controls.breakSensitivity) << i;
+        EXPECT_FLOAT_EQ(b.controls.stability, a.controls.stability) << i;
+        EXPECT_EQ(b.controls.fillStyle, a.controls.fillStyle) << i;
+    }
+}
+
+TEST(StateXml, LegacyControlScale)
+{
+    struct Case
+    {
+        const char* scale; // nullptr: attribute absent
+        const char* value;
+        float expected;
+    };
+    const Case cases[] = {
+        {nullptr, "0.7", 7.0f},  {"10", "0.7", 0.7f},     {nullptr, "1.5", 1.5f},
+        {nullptr, "1.0", 10.0f}, {"9", "0.5", 5.0f},      {"10abc", "0.5", 0.5f},
+        {"abc", "0.5", 5.0f},    {nullptr, "-0.5", 0.0f}, {"4294967306", "0.5", 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        juce::XmlElement xml(stateTag);
+        if (c.scale != nullptr)
+            xml.setAttribute("controlScale", c.scale);
+        xml.setAttribute("breakSensitivity", c.value);
+        xml.setAttribute("preset1Creativity", c.value);
+        const auto read = readStateXml(xml, PluginSettings{});
+        ASSERT_TRUE(read.has_value());
+        EXPECT_FLOAT_EQ(read->controls.breakSensitivity, c.expected)
+            << (c.scale ? c.scale : "-") << " " << c.value;
+        EXPECT_FLOAT_EQ(read->presetSlots[1].controls.creativity, c.expected);
+    }
+}
+
+TEST(StateXml, IllFormedAttributesReadSafely)
+{
+    const auto huge = juce::String::repeatedString("9", 400);
+    const auto read = readAttributes({{"controlScale", "10"},
+                                      {"breakSensitivity", "nan"},
+                                      {"buildSensitivity", "inf"},
+                                      {"dropSensitivity", "-inf"},
+                                      {"creativity", "1e300"},
+                                      {"stability", huge.toRawUTF8()},
+                                      {"fillFrequency", "loud"},
+                                      {"fillStyle", "  tOm FiLl "},
+                                      {"activeControlPresetSlot", "99999999999999999999"},
+                                      {"selectedStyle", "EDM"},
+                                      {"engineMode", ""},
+                                      {"preset0HasValue", " yes"},
+                                      {"preset1HasValue", "true"},
+                                      {"preset2HasValue", "0"},
+                                      {"preset0FillStyle", "BOUNCE"},
+                                      {"preset1Style", ""}});
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->controls.breakSensitivity, 0.0f);
+    EXPECT_EQ(read->controls.buildSensitivity, 0.0f);
+    EXPECT_EQ(read->controls.dropSensitivity, 0.0f);
+    EXPECT_EQ(read->controls.creativity, 10.0f);
+    EXPECT_EQ(read->controls.stability, 0.0f); // 400 nines read as infinity
+    EXPECT_EQ(read->controls.fillFrequency, 0.0f);
+    EXPECT_EQ(read->controls.fillStyle, FillStyle::tomFill);
+    EXPECT_EQ(read->activeControlPresetSlot, 2);
+    EXPECT_EQ(read->selectedStyle, "edm");
+    EXPECT_EQ(read->engineMode, EngineMode::stable);
+    EXPECT_TRUE(read->presetSlots[0].hasValue);
+    EXPECT_TRUE(read->presetSlots[1].hasValue);
+    EXPECT_FALSE(read->presetSlots[2].hasValue);
+    EXPECT_EQ(read->presetSlots[0].controls.fillStyle, 0);
+    EXPECT_EQ(read->presetSlots[1].style, "");
+    EXPECT_EQ(read->presetSlots[2].style, "edm");
+}
+
+TEST(StateXml, MissingAttributesTakeTheirDefaults)
+{
+    PluginSettings current;
+    current.presetSlots[2].controls.stability = 8.0f;
+    current.presetSlots[0].controls.creativity = 0.5f; // a legacy read scales it
+
+    const auto read = readAttributes({}, current);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->selectedStyle, "edm");
+    EXPECT_EQ(read->engineMode, EngineMode::preview);
+    EXPECT_EQ(read->activeControlPresetSlot, 0);
+    EXPECT_EQ(read->controls.breakSensitivity, 5.0f);
+    EXPECT_FALSE(read->presetSlots[2].hasValue);
+    EXPECT_EQ(read->presetSlots[2].controls.stability, 8.0f);
+    EXPECT_EQ(read->presetSlots[0].controls.creativity, 5.0f);
+
+    for (const auto& [text, mode] :
+         {std::pair{"PREVIEW", 1}, {" preview ", 1}, {"Stable", 0}, {"fast", 0}})
+        EXPECT_EQ(readAttributes({{"engineMode", text}})->engineMode, mode) << text;
+    for (const auto& [text, slot] :
+         {std::pair{"7", 2}, {"-1", 0}, {"one", 0}, {" 1", 1}, {"-99999999999", 0}})
+        EXPECT_EQ(readAttributes({{"activeControlPresetSlot", text}})->activeControlPresetSlot,
+                  slot)
+            << text;
+}
+
+TEST(StateXml, BlocksThatAreNotOursAreIgnored)
+{
+    juce::MemoryBlock good;
+    writeStateBlock(PluginSettings{}, good);
+    const auto* bytes = static_cast<const char*>(good.getData());
+    const int size = (int)good.getSize();
+
+    EXPECT_FALSE(readStateBlock(nullptr, 100, {}));
+    EXPECT_FALSE(readStateBlock(bytes, 8, {}));
+    EXPECT_FALSE(readStateBlock(bytes, 0, {}));
+
+    juce::MemoryBlock wrongMagic(good);
+    static_cast<char*>(wrongMagic.getData())[0] = 'X';
+    EXPECT_FALSE(readStateBlock(wrongMagic.getData(), size, {}));
+
+    for (juce::uint32 length : {0u, 0x80000000u})
+    {
+        juce::MemoryBlock badLength(good);
+        juce::ByteOrder::littleEndianInt(badLength.getData());
+        auto* out = static_cast<juce::uint8*>(badLength.getData()) + 4;
+        for (int i = 0; i < 4; ++i)
+            out[i] = (juce::uint8)(length >> (8 * i));
+        EXPECT_FALSE(readStateBlock(badLength.getData(), size, {})) << length;
+    }
+
+    // Truncated: the text stops inside the element.
+    EXPECT_FALSE(readStateBlock(bytes, size / 2, {}));
+
+    juce::MemoryBlock other;
+    juce::AudioProcessor::copyXmlToBinary(juce::XmlElement("SomeOtherState"), other);
+    EXPECT_FALSE(readStateBlock(other.getData(), (int)other.getSize(), {}));
+
+    // The tag is compared ignoring case; a length beyond the block reads what is there.
+    juce::MemoryBlock lowerTag;
+    juce::AudioProcessor::copyXmlToBinary(juce::XmlElement("quorvalentcadrillostate"), lowerTag);
+    auto* lengthBytes = static_cast<juce::uint8*>(lowerTag.getData()) + 4;
+    lengthBytes[2] = 0x7f;
+    EXPECT_TRUE(readStateBlock(lowerTag.getData(), (int)lowerTag.getSize(), {}));
+}
+
+TEST(StateXml, LeadingIntegerSaturates)
+{
+    EXPECT_EQ(leadingInteger("  42abc"), 42);
+    EXPECT_EQ(leadingInteger("-7"), -7);
+    EXPECT_EQ(leadingInteger("+7"), 0);
+    EXPECT_EQ(leadingInteger(""), 0);
+    EXPECT_EQ(leadingInteger("2147483647"), std::numeric_limits<int>::max());
+    EXPECT_EQ(leadingInteger("2147483648"), std::numeric_limits<int>::max());
+    EXPECT_EQ(leadingInteger("-2147483648"), std::numeric_limits<int>::lowest());
+    EXPECT_EQ(leadingInteger("-99999999999999"), std::numeric_limits<int>::lowest());
+}
+
+TEST(FillStyleTable, NamesAndLookUps)
+{
+    EXPECT_EQ(fillStyleToName(9), "Classic");
+    EXPECT_EQ(fillStyleToName(-1), "Classic");
+    EXPECT_EQ(fillStyleToName(3), "Snare Build");
+    EXPECT_EQ(fillStyleFromName("Drum Stop"), 4);
+    EXPECT_EQ(fillStyleFromName(" syncopated "), 1);
+    EXPECT_EQ(fillStyleFromName("TOM FILL"), 2); // the caption equals the name here
+    EXPECT_EQ(fillStyleFromName("ROLLS"), 0);
+    EXPECT_EQ(fillStyleFromName(""), 0);
+    for (const auto& entry : fillStyleTable)
+        EXPECT_EQ(fillStyleFromName(fillStyleToName(entry.id)), entry.id);
+}
+
+} // namespace
+} // namespace tambrelo
