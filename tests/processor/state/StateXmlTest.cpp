@@ -1,6 +1,9 @@
 #include "processor/state/StateXml.h"
 
+#include "engine/model/FillStyle.h"
 #include "processor/state/FillStyleTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
@@ -206,7 +209,6 @@ TEST(StateXml, BlocksThatAreNotOursAreIgnored)
     for (juce::uint32 length : {0u, 0x80000000u})
     {
         juce::MemoryBlock badLength(good);
-        juce::ByteOrder::littleEndianInt(badLength.getData());
         auto* out = static_cast<juce::uint8*>(badLength.getData()) + 4;
         for (int i = 0; i < 4; ++i)
             out[i] = (juce::uint8)(length >> (8 * i));
