@@ -1,0 +1,85 @@
+#include "processor/PluginProcessor.h"
+
+#include "editor/window/PluginEditor.h"
+#include "processor/PluginIdentity.h"
+
+namespace
+{
+
+bool isMonoOrStereo(const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+
+} // namespace
+
+juce::AudioProcessor::BusesProperties QuorvalentCadrilloAudioProcessor::makeBuses()
+{
+    return BusesProperties()
+        .withInput("Input", juce::AudioChannelSet::stereo(), true)
+        .withInput("Sidechain", juce::AudioChannelSet::stereo(), false)
+        .withOutput("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+QuorvalentCadrilloAudioProcessor::QuorvalentCadrilloAudioProcessor()
+    : juce::AudioProcessor(makeBuses())
+{
+    setLatencySamples(0);
+    resetCaptureState(true);
+}
+
+QuorvalentCadrilloAudioProcessor::~QuorvalentCadrilloAudioProcessor()
+{
+    captureEndRelay.stopTimer();
+    // A job that has started runs to its end; it is not cancelled here.
+    joinJobThread();
+    resetCaptureState(true);
+    cancelPendingUpdate();
+}
+
+const juce::String QuorvalentCadrilloAudioProcessor::getName() const
+{
+    return tambrelo::plugin::productName;
+}
+
+void QuorvalentCadrilloAudioProcessor::prepareToPlay(double newSampleRate, int)
+{
+    setLatencySamples(0);
+    sampleRate.store(newSampleRate > 0.0 ? newSampleRate : 44100.0, std::memory_order_relaxed);
+}
+
+void QuorvalentCadrilloAudioProcessor::releaseResources()
+{
+    inputLevel.store(0.0f, std::memory_order_relaxed);
+}
+
+juce::AudioProcessorEditor* QuorvalentCadrilloAudioProcessor::createEditor()
+{
+    return new QuorvalentCadrilloAudioProcessorEditor(*this);
+}
+
+void QuorvalentCadrilloAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
+
+void QuorvalentCadrilloAudioProcessor::setStateInformation(const void*, int) {}
+
+bool QuorvalentCadrilloAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+    if (input.isDisabled() || output.isDisabled() || input != output || !isMonoOrStereo(input))
+        return false;
+
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto& sidechain = layouts.inputBuses.getReference(1);
+        if (!sidechain.isDisabled() && !isMonoOrStereo(sidechain))
+            return false;
+    }
+    return true;
+}
+
+void QuorvalentCadrilloAudioProcessor::joinJobThread()
+{
+    if (jobThread.joinable())
+        jobThread.join();
+}

@@ -1,0 +1,258 @@
+// Starting, stopping, finishing and clearing a scan: the message-thread side of the capture.
+
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace
+{
+
+using tambrelo::CaptureState;
+
+constexpr int relayIntervalMs = 10;
+
+void deleteIfFile(const juce::File& file)
+{
+    if (file.existsAsFile())
+        file.deleteFile();
+}
+
+} // namespace
+
+QuorvalentCadrilloAudioProcessor::CaptureState
+QuorvalentCadrilloAudioProcessor::getCaptureState() const noexcept
+{
+    return tambrelo::captureStateFromInt(captureState.load(std::memory_order_relaxed));
+}
+
+juce::String QuorvalentCadrilloAudioProcessor::getStatusTextForState(int state)
+{
+    return tambrelo::getStatusTextForState(state);
+}
+
+void QuorvalentCadrilloAudioProcessor::setCaptureState(CaptureState state,
+                                                       const juce::String& message)
+{
+    {
+        const juce::ScopedLock lock(stateLock);
+        statusDetail = message;
+    }
+    captureState.store(static_cast<int>(state), std::memory_order_relaxed);
+}
+
+void QuorvalentCadrilloAudioProcessor::setCaptureState(CaptureState state)
+{
+    setCaptureState(state, {});
+}
+
+bool QuorvalentCadrilloAudioProcessor::moveCaptureState(CaptureState from, CaptureState to)
+{
+    const juce::ScopedLock lock(stateLock);
+    auto expected = static_cast<int>(from);
+    if (!captureState.compare_exchange_strong(expected, static_cast<int>(to)))
+        return false;
+    statusDetail.clear();
+    return true;
+}
+
+QuorvalentCadrilloAudioProcessor::PlayHeadReading
+QuorvalentCadrilloAudioProcessor::readPlayHead() const noexcept
+{
+    return publishedPlayHead.load();
+}
+
+std::int64_t QuorvalentCadrilloAudioProcessor::minimumCaptureSamples() const noexcept
+{
+    return static_cast<std::int64_t>(minCaptureSeconds *
+                                     sampleRate.load(std::memory_order_relaxed));
+}
+
+void QuorvalentCadrilloAudioProcessor::startScan(const juce::String& style,
+                                                 const DspControls& newControls)
+{
+    if (isNonRealtime())
+    {
+        setCaptureState(CaptureState::error, "Capture is disabled during offline export.");
+        return;
+    }
+
+    cancelJob.store(true);
+    joinJobThread();
+    cancelJob.store(false);
+
+    resetCaptureState(false);
+
+    const auto reading = readPlayHead();
+    if (reading.hasBpm && reading.bpm > 0.0)
+        hostBpm.store(reading.bpm, std::memory_order_relaxed);
+    if (reading.hasTimeSignature && reading.numerator > 0 && reading.denominator > 0)
+    {
+        hostTimeSigNumerator.store(reading.numerator, std::memory_order_relaxed);
+        hostTimeSigDenominator.store(reading.denominator, std::memory_order_relaxed);
+    }
+
+    {
+        const juce::ScopedLock lock(stateLock);
+        selectedStyle = style.isEmpty() ? juce::String("edm") : style;
+        controls = newControls;
+        lastReport = {};
+    }
+
+    if (!allocateCaptureBuffer())
+    {
+        setCaptureState(CaptureState::error);
+        return;
+    }
+
+    setCaptureState(CaptureState::armed);
+    captureEndRelay.startTimer(relayIntervalMs);
+}
+
+bool QuorvalentCadrilloAudioProcessor::allocateCaptureBuffer()
+{
+    const auto capacity = static_cast<std::int64_t>(
+        std::ceil(maxCaptureSeconds * sampleRate.load(std::memory_order_relaxed)));
+
+    // 300 s at the host's rate is over 100 MB; a host at an extreme rate, or a machine short
+    // of memory, must see a failed scan rather than a crash. The framework's buffer counts
+    // samples in an int.
+    if (capacity > std::numeric_limits<int>::max())
+        return false;
+
+    juce::AudioBuffer<float> fresh;
+    try
+    {
+        // Cleared on allocation: the pages stay untouched until the capture fills them.
+        fresh.setSize(2, static_cast<int>(capacity), false, true, false);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+
+    const juce::SpinLock::ScopedLockType captureGuard(captureLock);
+    const juce::ScopedLock lock(stateLock);
+    captureBuffer = std::move(fresh);
+    captureChannels = 2;
+    captureCapacitySamples = capacity;
+    return true;
+}
+
+void QuorvalentCadrilloAudioProcessor::stopCapture()
+{
+    const auto state = getCaptureState();
+    if (state != CaptureState::armed && state != CaptureState::listening)
+        return;
+
+    const auto captured = capturedSamples.load(std::memory_order_relaxed);
+    if (captured >= minimumCaptureSamples())
+    {
+        finishCapture();
+        return;
+    }
+
+    cancelJobAndReset();
+    setCaptureState(CaptureState::error,
+                    captured <= 0
+                        ? "No audio detected. Press Play in your DAW, then scan again."
+                        : "Capture was too short. Play a little longer, then scan again.");
+}
+
+bool QuorvalentCadrilloAudioProcessor::claimCaptureEnd() noexcept
+{
+    int expected = 0;
+    if (!finishRequested.compare_exchange_strong(expected, 1))
+        return false;
+
+    // Only a listening capture can end; a reset or cancel that came first keeps its state.
+    // The status detail is already empty while listening, so the audio thread need not take
+    // the state lock to clear it.
+    expected = static_cast<int>(CaptureState::listening);
+    return captureState.compare_exchange_strong(expected,
+                                                static_cast<int>(CaptureState::analyzing));
+}
+
+void QuorvalentCadrilloAudioProcessor::finishCapture()
+{
+    if (claimCaptureEnd())
+        triggerAsyncUpdate();
+}
+
+void QuorvalentCadrilloAudioProcessor::deliverCaptureEnd()
+{
+    if (captureEndPending.exchange(false))
+        triggerAsyncUpdate();
+
+    const auto state = getCaptureState();
+    if (state != CaptureState::armed && state != CaptureState::listening)
+        captureEndRelay.stopTimer();
+}
+
+void QuorvalentCadrilloAudioProcessor::checkCaptureTimeout()
+{
+    if (getCaptureState() != CaptureState::listening)
+        return;
+    if (capturedSamples.load(std::memory_order_relaxed) < minimumCaptureSamples())
+        return;
+
+    const auto last = lastAudioWallClockMs.load(std::memory_order_relaxed);
+    if (last > 0 && juce::Time::currentTimeMillis() - last >= audioTimeoutMs)
+        finishCapture();
+}
+
+void QuorvalentCadrilloAudioProcessor::cancelJobAndReset()
+{
+    cancelJob.store(true);
+    joinJobThread();
+    cancelJob.store(false);
+    resetCaptureState(false);
+}
+
+void QuorvalentCadrilloAudioProcessor::resetCaptureState(bool deleteLastCapture)
+{
+    // Released outside the locks: freeing a large buffer can take a while.
+    juce::AudioBuffer<float> released;
+    {
+        const juce::SpinLock::ScopedLockType captureGuard(captureLock);
+        {
+            const juce::ScopedLock lock(stateLock);
+            statusDetail.clear();
+        }
+
+        captureState.store(static_cast<int>(CaptureState::idle));
+        finishRequested.store(0);
+        captureEndPending.store(false);
+        hostPlayedDuringCapture.store(false, std::memory_order_relaxed);
+        capturedSamples.store(0, std::memory_order_relaxed);
+        captureCapacitySamples = 0;
+        silentSamples.store(0, std::memory_order_relaxed);
+        lastAudioWallClockMs.store(0, std::memory_order_relaxed);
+        hostBpm.store(0.0, std::memory_order_relaxed);
+        hostTimeSigNumerator.store(0, std::memory_order_relaxed);
+        hostTimeSigDenominator.store(0, std::memory_order_relaxed);
+
+        {
+            const juce::ScopedLock lock(stateLock);
+            std::swap(released, captureBuffer);
+            captureChannels = 0;
+            captureContext = {};
+            lastReport = {};
+            statusDetail.clear();
+
+            // Failed deletions are ignored: the fields are emptied all the same.
+            deleteIfFile(generatedMidi);
+            generatedMidi = juce::File();
+            deleteIfFile(dragCopy);
+            dragCopy = juce::File();
+            if (deleteLastCapture)
+            {
+                deleteIfFile(lastCaptureWav);
+                lastCaptureWav = juce::File();
+            }
+        }
+
+        resetSpectrum();
+    }
+}

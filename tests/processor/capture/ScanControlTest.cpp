@@ -1,0 +1,301 @@
+#include "tests/processor/capture/ProcessorHarness.h"
+
+#include <cmath>
+#include <thread>
+
+namespace tambrelo::test
+{
+namespace
+{
+
+using A = ProcessorAccess;
+
+juce::File makeFile(const juce::File& folder, const juce::String& name)
+{
+    auto file = folder.getChildFile(name);
+    file.replaceWithText("x");
+    return file;
+}
+
+// Moves a scan to listening with `samples` captured (loud blocks, no play head position).
+void listenFor(ProcessorHarness& h, std::int64_t samples)
+{
+    h.startScan();
+    h.runSamples(samples, 0.5f);
+    ASSERT_EQ(h->getCaptureState(), CaptureState::listening);
+    ASSERT_EQ(A::capturedSamples(*h), samples);
+}
+
+TEST(ScanControlTest, StartScanArmsWithAFullSizeBufferAndTheCallersSettings)
+{
+    ProcessorHarness h(48000.0);
+    DspControls c;
+    c.creativity = 12.5f; // stored as given: the setters clamp, a scan does not
+    c.fillStyle = 3;
+    h.startScan("", c);
+
+    EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+    EXPECT_EQ(A::statusText(*h), "Armed. Press Play in your DAW.");
+    EXPECT_EQ(A::captureChannels(*h), 2);
+    EXPECT_EQ(A::capacity(*h), 14'400'000);
+    EXPECT_EQ(A::captureBuffer(*h).getNumChannels(), 2);
+    EXPECT_EQ(A::captureBuffer(*h).getNumSamples(), 14'400'000);
+    EXPECT_EQ(A::selectedStyle(*h), "edm");
+    EXPECT_EQ(A::controls(*h).creativity, 12.5f);
+    EXPECT_EQ(A::controls(*h).fillStyle, 3);
+
+    h.startScan("House", {});
+    EXPECT_EQ(A::selectedStyle(*h), "House");
+}
+
+TEST(ScanControlTest, CapacityIsRoundedUpToAWholeSample)
+{
+    ProcessorHarness h(44100.3);
+    h.startScan();
+    EXPECT_EQ(A::capacity(*h), static_cast<std::int64_t>(std::ceil(300.0 * 44100.3)));
+}
+
+TEST(ScanControlTest, StartScanTakesTempoAndMetreFromThePublishedReading)
+{
+    ProcessorHarness h;
+    h.playHead.setPosition(false, 123.5, std::make_pair(7, 8));
+    h.runBlock(64, 0.0f); // idle blocks publish the reading too
+    h.startScan();
+    EXPECT_EQ(A::hostBpm(*h), 123.5);
+    EXPECT_EQ(A::hostNumerator(*h), 7);
+    EXPECT_EQ(A::hostDenominator(*h), 8);
+
+    // A reading without tempo or with a zero denominator leaves the stored values at 0.
+    h.playHead.setPosition(false, std::nullopt, std::make_pair(4, 0));
+    h.runBlock(64, 0.0f);
+    h.startScan();
+    EXPECT_EQ(A::hostBpm(*h), 0.0);
+    EXPECT_EQ(A::hostNumerator(*h), 0);
+    EXPECT_EQ(A::hostDenominator(*h), 0);
+}
+
+TEST(ScanControlTest, ScanDuringOfflineRenderIsRefusedAndTouchesNothing)
+{
+    ProcessorHarness h;
+    const auto midi = makeFile(h.folders.tmp, "old.mid");
+    A::setFiles(*h, {{}, midi, {}});
+    A::storeState(*h, CaptureState::ready);
+
+    h->setNonRealtime(true);
+    h.startScan();
+
+    EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+    EXPECT_EQ(A::statusText(*h), "Capture is disabled during offline export.");
+    EXPECT_TRUE(midi.existsAsFile());
+    EXPECT_EQ(A::files(*h).generatedMidi, midi);
+    EXPECT_EQ(A::captureChannels(*h), 0);
+}
+
+TEST(ScanControlTest, ScanDeletesMidiAndDragCopyButKeepsTheLastCapture)
+{
+    ProcessorHarness h;
+    const auto wav = makeFile(h.folders.tmp, "last.wav");
+    const auto midi = makeFile(h.folders.tmp, "last.mid");
+    const auto drag = makeFile(h.folders.tmp, "drag.mid");
+    A::setFiles(*h, {wav, midi, drag});
+    ArrangementReport report;
+    report.arrangementLine = "INTRO";
+    A::setLastReport(*h, report);
+
+    h.startScan();
+
+    EXPECT_TRUE(wav.existsAsFile());
+    EXPECT_FALSE(midi.exists());
+    EXPECT_FALSE(drag.exists());
+    const auto files = A::files(*h);
+    EXPECT_EQ(files.lastCaptureWav, wav);
+    EXPECT_EQ(files.generatedMidi, juce::File());
+    EXPECT_EQ(files.dragCopy, juce::File());
+    EXPECT_TRUE(A::lastReport(*h).arrangementLine.isEmpty());
+}
+
+TEST(ScanControlTest, ResetDeletesTheLastCaptureOnlyWhenAsked)
+{
+    for (const bool deleteLast : {false, true})
+    {
+        ProcessorHarness h;
+        const auto wav = makeFile(h.folders.tmp, "last.wav");
+        const auto midi = makeFile(h.folders.tmp, "last.mid");
+        // A folder under the drag copy's name is not deleted, but the field is emptied.
+        const auto folderNotFile = h.folders.tmp.getChildFile("drag.mid");
+        folderNotFile.createDirectory();
+        A::setFiles(*h, {wav, midi, folderNotFile});
+        A::storeState(*h, CaptureState::ready);
+
+        h->resetCaptureState(deleteLast);
+
+        SCOPED_TRACE(deleteLast);
+        EXPECT_EQ(h->getCaptureState(), CaptureState::idle);
+        EXPECT_EQ(A::statusText(*h), "Scan audio -> Generate MIDI.");
+        EXPECT_FALSE(midi.exists());
+        EXPECT_TRUE(folderNotFile.isDirectory());
+        EXPECT_EQ(wav.existsAsFile(), !deleteLast);
+        const auto files = A::files(*h);
+        EXPECT_EQ(files.lastCaptureWav, deleteLast ? juce::File() : wav);
+        EXPECT_EQ(files.generatedMidi, juce::File());
+        EXPECT_EQ(files.dragCopy, juce::File());
+    }
+}
+
+TEST(ScanControlTest, StoppingEarlyExplainsWhyAndKeepsTheLastCapture)
+{
+    struct Case
+    {
+        std::int64_t samples;
+        CaptureState state;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, CaptureState::error, "No audio detected. Press Play in your DAW, then scan again."},
+        {8820, CaptureState::error,
+         "Capture was too short. Play a little longer, then scan again."},
+        {11024, CaptureState::error,
+         "Capture was too short. Play a little longer, then scan again."},
+        {11025, CaptureState::analyzing, "Analyzing your track..."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.samples);
+        ProcessorHarness h(44100.0, 441);
+        const auto wav = makeFile(h.folders.tmp, "last.wav");
+        A::setFiles(*h, {wav, {}, {}});
+        h.startScan();
+        if (c.samples > 0)
+            h.runSamples(c.samples, 0.5f);
+
+        h->stopCapture();
+
+        EXPECT_EQ(h->getCaptureState(), c.state);
+        EXPECT_EQ(A::statusText(*h), c.text);
+        EXPECT_TRUE(wav.existsAsFile());
+        if (c.state == CaptureState::error)
+        {
+            EXPECT_EQ(A::captureChannels(*h), 0);
+        }
+    }
+}
+
+TEST(ScanControlTest, StopOutsideACaptureDoesNothing)
+{
+    ProcessorHarness h;
+    for (const auto state : {CaptureState::idle, CaptureState::analyzing, CaptureState::ready})
+    {
+        A::storeState(*h, state);
+        h->stopCapture();
+        EXPECT_EQ(h->getCaptureState(), state);
+    }
+}
+
+TEST(ScanControlTest, CancelWhileArmedReturnsToIdle)
+{
+    ProcessorHarness h;
+    h.startScan();
+    h->cancelJobAndReset();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::idle);
+    EXPECT_EQ(A::statusText(*h), "Scan audio -> Generate MIDI.");
+    EXPECT_EQ(A::captureChannels(*h), 0);
+    EXPECT_EQ(A::captureBuffer(*h).getNumSamples(), 0);
+}
+
+TEST(ScanControlTest, ConcurrentFinishesEndTheCaptureOnce)
+{
+    ProcessorHarness h(1000.0, 100);
+    listenFor(h, 300);
+
+    std::thread other([&] { h->finishCapture(); });
+    h->finishCapture();
+    other.join();
+    h->finishCapture();
+
+    EXPECT_EQ(h->getCaptureState(), CaptureState::analyzing);
+    EXPECT_EQ(A::statusText(*h), "Analyzing your track...");
+}
+
+TEST(ScanControlTest, FinishIsIgnoredOnceTheCaptureWasReset)
+{
+    ProcessorHarness h(1000.0, 100);
+    listenFor(h, 300);
+    h->resetCaptureState(false);
+    h->finishCapture();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::idle);
+}
+
+TEST(ScanControlTest, TimeoutEndsACaptureWhoseAudioStopped)
+{
+    struct Case
+    {
+        std::int64_t captured;
+        std::int64_t lastAudioAgoMs; // < 0: never set
+        CaptureState expected;
+    };
+    const Case cases[] = {
+        {250, 1800, CaptureState::analyzing},
+        {250, 1700, CaptureState::listening},
+        {249, 5000, CaptureState::listening},
+        {250, -1, CaptureState::listening},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.captured);
+        SCOPED_TRACE(c.lastAudioAgoMs);
+        ProcessorHarness h(1000.0, 1);
+        listenFor(h, c.captured);
+        A::setLastAudioWallClockMs(
+            *h, c.lastAudioAgoMs < 0 ? 0 : juce::Time::currentTimeMillis() - c.lastAudioAgoMs);
+
+        h->checkCaptureTimeout();
+
+        EXPECT_EQ(h->getCaptureState(), c.expected);
+    }
+}
+
+TEST(ScanControlTest, TimeoutOnlyActsWhileListening)
+{
+    ProcessorHarness h(1000.0, 100);
+    h.startScan();
+    A::setLastAudioWallClockMs(*h, 1);
+    h->checkCaptureTimeout();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+}
+
+TEST(ScanControlTest, StatusTextsFollowTheStateAndItsDetail)
+{
+    ProcessorHarness h;
+    h->setCaptureState(CaptureState::generating, "ANALYZING AUDIO");
+    EXPECT_EQ(A::statusText(*h), "ANALYZING AUDIO");
+    h->setCaptureState(CaptureState::generatingQueued);
+    EXPECT_EQ(A::statusText(*h), "Generating drums...");
+
+    // Stored values outside the machine read as idle.
+    A::storeRawState(*h, 42);
+    EXPECT_EQ(h->getCaptureState(), CaptureState::idle);
+    EXPECT_EQ(QuorvalentCadrilloAudioProcessor::getStatusTextForState(42), "");
+}
+
+// An absurd rate asks for more samples than a buffer can hold: the scan fails cleanly.
+TEST(ScanControlTest, CaptureBufferThatCannotBeAllocatedEndsInError)
+{
+    ProcessorHarness h(8'000'000.0);
+    h.startScan();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+    EXPECT_EQ(A::statusText(*h), "Something went wrong. Press Scan Audio to try again.");
+    EXPECT_EQ(A::captureChannels(*h), 0);
+    EXPECT_EQ(A::captureBuffer(*h).getNumChannels(), 0);
+
+    // The audio thread finds nothing to capture into and leaves the state alone.
+    h.runBlock(512, 0.5f);
+    EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+
+    // At a sane rate the next scan works.
+    h->prepareToPlay(48000.0, 512);
+    h.startScan();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+}
+
+} // namespace
+} // namespace tambrelo::test

@@ -1,0 +1,127 @@
+// Loads the built VST3 bundle through the framework's VST3 hosting, as a DAW does.
+
+#include "tests/processor/capture/ScopedUserFolders.h"
+#include "tests/processor/plugin/LayoutCases.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace tambrelo::test
+{
+namespace
+{
+
+class HostedPluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The module binary lives in <bundle>/Contents/<architecture>/.
+        const auto bundle =
+            juce::File(TAMBRELO_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+        ASSERT_EQ(bundle.getFileName(), "Quorvalent Tambrelo.vst3");
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile(found, bundle.getFullPathName());
+        ASSERT_EQ(found.size(), 1) << "no plug-in in " << bundle.getFullPathName();
+        description = *found[0];
+
+        juce::String error;
+        instance = format.createInstanceFromDescription(description, 48000.0, 512, error);
+        ASSERT_NE(instance, nullptr) << error;
+    }
+
+    void TearDown() override { instance.reset(); }
+
+    static juce::AudioProcessor::BusesLayout layout(const juce::AudioChannelSet& in,
+                                                    const juce::AudioChannelSet& sidechain,
+                                                    const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add(in);
+        l.inputBuses.add(sidechain);
+        l.outputBuses.add(out);
+        return l;
+    }
+
+    ScopedUserFolders folders; // the plug-in's log and temporary files stay in here
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+TEST_F(HostedPluginTest, ModuleDescribesTheEffect)
+{
+    EXPECT_EQ(description.name, "Tambrelo");
+    EXPECT_EQ(description.manufacturerName, "Quorvalent");
+    EXPECT_EQ(description.version, "2.1.0");
+    EXPECT_EQ(description.category, "Fx");
+    EXPECT_EQ(description.pluginFormatName, "VST3");
+    EXPECT_FALSE(description.isInstrument);
+    EXPECT_EQ(description.numInputChannels, 2);
+    EXPECT_EQ(description.numOutputChannels, 2);
+
+    EXPECT_EQ(instance->getName(), "Tambrelo");
+    EXPECT_FALSE(instance->acceptsMidi());
+    EXPECT_FALSE(instance->producesMidi());
+    EXPECT_EQ(instance->getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE(instance->hasEditor());
+}
+
+TEST_F(HostedPluginTest, OnlyTheFrameworksBypassParameterIsVisible)
+{
+    const auto& parameters = instance->getParameters();
+    ASSERT_EQ(parameters.size(), 1);
+    EXPECT_EQ(parameters[0]->getName(100), "Bypass");
+    EXPECT_EQ(instance->getBypassParameter(), parameters[0]);
+}
+
+TEST_F(HostedPluginTest, BusesAndLayoutsAreThoseOfTheProcessor)
+{
+    ASSERT_EQ(instance->getBusCount(true), 2);
+    ASSERT_EQ(instance->getBusCount(false), 1);
+    EXPECT_EQ(instance->getBus(true, 1)->getName(), "Sidechain");
+    EXPECT_FALSE(instance->getBus(true, 1)->isEnabled());
+
+    for (const auto& c : layoutCases())
+        EXPECT_EQ(instance->checkBusesLayoutSupported(layout(c.in, c.sidechain, c.out)), c.accepted)
+            << c.describe();
+}
+
+TEST_F(HostedPluginTest, AudioPassesThroughBitForBitWithoutLatency)
+{
+    instance->setBusesLayout(layout(juce::AudioChannelSet::stereo(),
+                                    juce::AudioChannelSet::disabled(),
+                                    juce::AudioChannelSet::stereo()));
+    instance->prepareToPlay(48000.0, 512);
+    EXPECT_EQ(instance->getLatencySamples(), 0);
+
+    juce::Random random(11);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 400; ++block)
+    {
+        const int n = 1 + random.nextInt(512);
+        buffer.setSize(2, n, false, false, true);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample(c, i, random.nextFloat() * 2.0f - 1.0f);
+        const juce::AudioBuffer<float> input(buffer);
+
+        instance->processBlock(buffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(std::memcmp(buffer.getReadPointer(c), input.getReadPointer(c),
+                                  static_cast<size_t>(n) * sizeof(float)),
+                      0)
+                << "block " << block << ", channel " << c;
+        EXPECT_TRUE(midi.isEmpty());
+    }
+    instance->releaseResources();
+}
+
+} // namespace
+} // namespace tambrelo::test
