@@ -4,6 +4,7 @@
 //   tambrelo_engine_benchmark [--seconds S] [--runs N]
 
 #include "engine/analysis/CaptureAnalysis.h"
+#include "tools/engine-benchmark/PipelineBenchmark.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -151,6 +152,7 @@ int main(int argc, char** argv)
     std::printf("analysis:   %8.4f s\n", analysisTime);
     std::printf("ratio:      %8.2f x\n", analysisTime / std::max(readTime, 1.0e-9));
     std::printf("status:     %s\n", result.statusText.toRawUTF8());
+    printPipelineTimes(file, context, runs, readTime);
     if (const double peakMiB = peakResidentMiB(); peakMiB > 0.0)
         std::printf(
             "peak resident memory of the whole run: %.1f MiB (the capture as floats: %.1f MiB)\n",

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/analysis/CaptureAnalysis.h"
+#include "engine/model/EngineRecords.h"
+#include "engine/pipeline/EngineMode.h"
+#include "engine/songmap/SongMap.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace tambrelo
+{
+
+// One generation job, from the capture WAV to the MIDI file. The steps are plain functions so
+// that the job can report its progress between them:
+//   context  = normaliseMusicalContext(host context)
+//   analysis = analyseCaptureLocally(wav, context, controls)
+//   sections = sectionsForGeneration(analysis)
+//   songMap  = buildSongMap(analysis, sections)
+//   arrangement = generateArrangement(engineMode, sections, style, controls, context, songMap)
+//   writeMidiFile(arrangement, file), then isUsableMidiFile(file)
+// runGenerationPipeline does all of them in that order.
+
+// The tempo and metre the engine works with: the host's where it reported them (tempo above 0,
+// numerator and denominator each 1 or more), else 128 BPM and 4 for each part of the metre.
+HostMusicalContext normaliseMusicalContext(const HostMusicalContext& context);
+
+// The analysis's sections, or the default 24-bar arrangement when it found none.
+std::vector<ArrangementSection> sectionsForGeneration(const LocalAnalysisResult& analysis);
+
+// Runs the generator of the engine mode: EngineMode::preview steers it with the song map's
+// decisions, any other value generates from the sections alone. The arrangement carries its
+// report.
+DrumArrangement generateArrangement(int engineMode, std::vector<ArrangementSection> sections,
+                                    const juce::String& style, const DspControls& controls,
+                                    const HostMusicalContext& context, const SongMap& songMap);
+
+// A written MIDI file that can be handed on: it exists as a file and holds at least one byte.
+bool isUsableMidiFile(const juce::File& file);
+
+struct GenerationRequest
+{
+    juce::File wav;
+    juce::String style;
+    DspControls controls;
+    HostMusicalContext context; // as the host gave it; normalised by the pipeline
+    int engineMode = EngineMode::preview;
+};
+
+struct GenerationOutcome
+{
+    HostMusicalContext context; // the normalised context every step used
+    LocalAnalysisResult analysis;
+    DrumArrangement arrangement;
+    bool midiWritten = false; // the MIDI file was written and is usable
+};
+
+// Every step above for one request; the MIDI file replaces any file of that name.
+GenerationOutcome runGenerationPipeline(const GenerationRequest& request,
+                                        const juce::File& midiFile);
+
+} // namespace tambrelo

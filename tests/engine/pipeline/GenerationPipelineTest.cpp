@@ -1,0 +1,186 @@
+#include "engine/pipeline/GenerationPipeline.h"
+
+#include "engine/midi/NoteRendering.h"
+#include "engine/model/SectionLabels.h"
+#include "tests/engine/pipeline/SyntheticCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace tambrelo
+{
+namespace
+{
+using test::CaptureStretch;
+
+constexpr double testBpm = 128.0;
+constexpr double testSampleRate = 24000.0; // a whole number of samples per bar
+
+// Quiet intro, loud groove, quiet breakdown, loud groove, quiet ending: 28 bars.
+const std::vector<CaptureStretch> quietLoudSong{
+    {4, 0.04f}, {8, 0.9f}, {4, 0.04f}, {8, 0.9f}, {4, 0.04f}};
+
+struct PipelineFixture : ::testing::Test
+{
+    test::TempFolder folder;
+    juce::File wav = folder.file("capture.wav");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::writeSyntheticCapture(wav, quietLoudSong, testBpm, testSampleRate));
+    }
+
+    GenerationOutcome run(int engineMode, const juce::String& midiName)
+    {
+        GenerationRequest request;
+        request.wav = wav;
+        request.style = "edm";
+        request.context = {true, testBpm, true, 4, 4};
+        request.engineMode = engineMode;
+        return runGenerationPipeline(request, folder.file(midiName));
+    }
+};
+
+const ArrangementSection& sectionOfBar(const DrumArrangement& arrangement, int bar)
+{
+    for (const auto& s : arrangement.sections)
+        if (s.startBar <= bar && bar < s.endBar)
+            return s;
+    ADD_FAILURE() << "no section holds bar " << bar;
+    return arrangement.sections.front();
+}
+
+void expectValidDrumMidi(const juce::File& file, const DrumArrangement& arrangement)
+{
+    juce::FileInputStream in(file);
+    ASSERT_TRUE(in.openedOk());
+    juce::MidiFile midi;
+    ASSERT_TRUE(midi.readFrom(in));
+    EXPECT_EQ(midi.getTimeFormat(), ticksPerQuarterNote);
+    ASSERT_EQ(midi.getNumTracks(), 1);
+
+    const auto& track = *midi.getTrack(0);
+    const double songEnd = static_cast<double>(totalTicks(arrangement));
+    int notes = 0;
+    for (const auto* event : track)
+    {
+        const auto& message = event->message;
+        if (!message.isNoteOn())
+            continue;
+        ++notes;
+        EXPECT_EQ(message.getChannel(), gmDrumChannel);
+        EXPECT_GE(message.getNoteNumber(), 35);
+        EXPECT_LE(message.getNoteNumber(), 81);
+        EXPECT_GE(message.getTimeStamp(), 0.0);
+        EXPECT_LT(message.getTimeStamp(), songEnd);
+    }
+    EXPECT_GT(notes, 100);
+}
+
+TEST(GenerationPipeline, NormalisesTheMusicalContext)
+{
+    struct Case
+    {
+        HostMusicalContext given;
+        double bpm;
+        int numerator;
+        int denominator;
+    };
+    const Case cases[] = {{{false, 140.0, false, 3, 4}, 128.0, 4, 4},
+                          {{true, 0.0, true, 0, 8}, 128.0, 4, 8},
+                          {{true, 119.5, true, 6, 8}, 119.5, 6, 8},
+                          {{true, -3.0, true, 7, 0}, 128.0, 7, 4}};
+    for (const auto& c : cases)
+    {
+        const auto normal = normaliseMusicalContext(c.given);
+        EXPECT_EQ(normal.bpm, c.bpm);
+        EXPECT_EQ(normal.numerator, c.numerator);
+        EXPECT_EQ(normal.denominator, c.denominator);
+        EXPECT_EQ(normal.hasBpm, c.given.hasBpm);
+        EXPECT_EQ(normal.hasTimeSignature, c.given.hasTimeSignature);
+    }
+}
+
+TEST(GenerationPipeline, WithoutSectionsGeneratesOnTheDefaultArrangement)
+{
+    const auto sections = sectionsForGeneration({});
+    ASSERT_EQ(sections.size(), 5u);
+    EXPECT_EQ(sections.back().endBar, 24);
+
+    LocalAnalysisResult analysed;
+    analysed.sections = {{"verse", 0, 9, 0.5f, 0}};
+    EXPECT_EQ(sectionsForGeneration(analysed).size(), 1u);
+}
+
+TEST_F(PipelineFixture, BothEnginesWriteValidRepeatableMidi)
+{
+    for (const int mode : {EngineMode::preview, EngineMode::stable})
+    {
+        SCOPED_TRACE(engineModeLabel(mode));
+        const auto first = run(mode, "first.mid");
+        const auto second = run(mode, "second.mid");
+        ASSERT_TRUE(first.midiWritten);
+        ASSERT_TRUE(second.midiWritten);
+        EXPECT_FALSE(first.analysis.usedFallback) << first.analysis.statusText;
+        EXPECT_EQ(first.arrangement.totalBars, 28);
+        EXPECT_FALSE(first.arrangement.report.arrangementLine.isEmpty());
+
+        expectValidDrumMidi(folder.file("first.mid"), first.arrangement);
+        juce::MemoryBlock a, b;
+        ASSERT_TRUE(folder.file("first.mid").loadFileAsData(a));
+        ASSERT_TRUE(folder.file("second.mid").loadFileAsData(b));
+        EXPECT_TRUE(a == b) << "the same capture gave different MIDI files";
+    }
+}
+
+TEST_F(PipelineFixture, SectionsFollowTheLoudAndQuietStretches)
+{
+    for (const int mode : {EngineMode::preview, EngineMode::stable})
+    {
+        SCOPED_TRACE(engineModeLabel(mode));
+        const auto outcome = run(mode, "song.mid");
+        const auto& arrangement = outcome.arrangement;
+        ASSERT_EQ(arrangement.totalBars, 28);
+
+        EXPECT_EQ(canonicalSectionName(sectionOfBar(arrangement, 0).label), "intro");
+        EXPECT_EQ(canonicalSectionName(sectionOfBar(arrangement, 27).label), "outro");
+        // The breakdown in the middle is a break; the two loud stretches are groove sections.
+        for (int bar = 13; bar < 15; ++bar)
+            EXPECT_EQ(canonicalSectionName(sectionOfBar(arrangement, bar).label), "break") << bar;
+        for (int bar : {6, 7, 8, 9, 18, 19, 20, 21})
+            EXPECT_TRUE(isGrooveSectionKind(sectionOfBar(arrangement, bar).label)) << bar;
+
+        // The drums play more in the loud stretches than in the breakdown.
+        auto hitsIn = [&](int from, int to)
+        {
+            size_t n = 0;
+            for (int bar = from; bar < to; ++bar)
+                n += arrangement.bars[static_cast<size_t>(bar)].hits.size();
+            return n;
+        };
+        EXPECT_GT(hitsIn(18, 22), hitsIn(12, 16));
+    }
+}
+
+TEST_F(PipelineFixture, AMissingCaptureStillGivesADrumPart)
+{
+    GenerationRequest request;
+    request.wav = folder.file("missing.wav");
+    request.style = "pop";
+    const auto outcome = runGenerationPipeline(request, folder.file("fallback.mid"));
+    EXPECT_TRUE(outcome.analysis.usedFallback);
+    EXPECT_EQ(outcome.context.bpm, 128.0);
+    EXPECT_EQ(outcome.arrangement.totalBars, 24);
+    EXPECT_TRUE(outcome.midiWritten);
+}
+
+TEST_F(PipelineFixture, AnUnwritableMidiFileIsReported)
+{
+    const auto outcome = run(EngineMode::preview, "no-such-folder/song.mid");
+    EXPECT_FALSE(outcome.midiWritten);
+    EXPECT_GT(outcome.arrangement.totalBars, 0);
+}
+
+} // namespace
+} // namespace tambrelo

@@ -1,0 +1,237 @@
+// Runs the engine on a WAV file without a host: writes the drum part as a .mid file and prints
+// the analysis, the sections and the arrangement report.
+
+#include "engine/midi/NoteRendering.h"
+#include "engine/model/FillStyle.h"
+#include "engine/pipeline/GenerationPipeline.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace
+{
+using namespace tambrelo;
+
+constexpr const char* usageText =
+    "usage: tambrelo-arrange CAPTURE.wav [options]\n"
+    "  --bpm N             host tempo (default: none, the engine uses 128)\n"
+    "  --metre N/D         host time signature (default: none, the engine uses 4/4)\n"
+    "  --feel NAME         pop, edm, house, trap, acoustic or synthpop (default edm)\n"
+    "  --controls A,B,C,D,E,F\n"
+    "                      SPACE, RISE, IMPACT, MOVEMENT, TIGHTNESS, FILLS, 0..10 (default 5)\n"
+    "  --fill-style N      0 classic, 1 syncopated, 2 tom fill, 3 snare build, 4 drum stop\n"
+    "  --engine MODE       preview (default) or stable\n"
+    "  --out FILE.mid      the MIDI file (default: the capture's name with .mid)\n";
+
+struct Options
+{
+    GenerationRequest request;
+    juce::File midiFile;
+};
+
+void print(const juce::String& text)
+{
+    std::fputs(text.toRawUTF8(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::optional<Options> refuse(const juce::String& message)
+{
+    std::fprintf(stderr, "tambrelo-arrange: %s\n\n%s", message.toRawUTF8(), usageText);
+    return std::nullopt;
+}
+
+// A number as the whole text, in the C locale; nothing for anything else.
+std::optional<double> parseNumber(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789.+-eE"))
+        return std::nullopt;
+    return trimmed.getDoubleValue();
+}
+
+std::optional<int> parseInteger(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789-") ||
+        trimmed.lastIndexOfChar('-') > 0 || trimmed.length() > 9)
+        return std::nullopt;
+    return trimmed.getIntValue();
+}
+
+bool parseControls(const juce::String& text, DspControls& controls)
+{
+    juce::StringArray parts;
+    parts.addTokens(text, ",", "");
+    if (parts.size() != 6)
+        return false;
+    float* fields[] = {&controls.breakSensitivity, &controls.buildSensitivity,
+                       &controls.dropSensitivity,  &controls.creativity,
+                       &controls.stability,        &controls.fillFrequency};
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto value = parseNumber(parts[i]);
+        if (!value)
+            return false;
+        *fields[i] = static_cast<float>(*value);
+    }
+    return true;
+}
+
+std::optional<Options> parseArguments(const juce::StringArray& args)
+{
+    Options options;
+    auto& request = options.request;
+    request.style = "edm";
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        if (!arg.startsWith("--"))
+        {
+            if (request.wav != juce::File())
+                return refuse("more than one capture given");
+            request.wav = juce::File::getCurrentWorkingDirectory().getChildFile(arg);
+            continue;
+        }
+        if (arg == "--help")
+        {
+            std::fputs(usageText, stdout);
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size())
+            return refuse(arg + " needs a value");
+        const auto value = args[++i];
+
+        if (arg == "--bpm")
+        {
+            const auto bpm = parseNumber(value);
+            if (!bpm)
+                return refuse("--bpm takes a number");
+            request.context.hasBpm = true;
+            request.context.bpm = *bpm;
+        }
+        else if (arg == "--metre")
+        {
+            const auto numerator = parseInteger(value.upToFirstOccurrenceOf("/", false, false));
+            const auto denominator = parseInteger(value.fromFirstOccurrenceOf("/", false, false));
+            if (!value.containsChar('/') || !numerator || !denominator)
+                return refuse("--metre takes N/D");
+            request.context.hasTimeSignature = true;
+            request.context.numerator = *numerator;
+            request.context.denominator = *denominator;
+        }
+        else if (arg == "--feel")
+            request.style = value;
+        else if (arg == "--controls")
+        {
+            if (!parseControls(value, request.controls))
+                return refuse("--controls takes six numbers separated by commas");
+        }
+        else if (arg == "--fill-style")
+        {
+            const auto id = parseInteger(value);
+            if (!id || *id < FillStyle::classic || *id > FillStyle::drumStop)
+                return refuse("--fill-style takes 0..4");
+            request.controls.fillStyle = *id;
+        }
+        else if (arg == "--engine")
+        {
+            if (value.equalsIgnoreCase("preview"))
+                request.engineMode = EngineMode::preview;
+            else if (value.equalsIgnoreCase("stable"))
+                request.engineMode = EngineMode::stable;
+            else
+                return refuse("--engine takes preview or stable");
+        }
+        else if (arg == "--out")
+            options.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+        else
+            return refuse("unknown option " + arg);
+    }
+
+    if (request.wav == juce::File())
+        return refuse("no capture given");
+    if (!request.wav.existsAsFile())
+        return refuse("no such file: " + request.wav.getFullPathName());
+    if (options.midiFile == juce::File())
+        options.midiFile = request.wav.withFileExtension(".mid");
+    return options;
+}
+
+// Fixed decimals, halves away from zero, '.' whatever the locale.
+juce::String fixed(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const auto scaled = static_cast<long long>(std::llround(std::abs(value) * scale));
+    const auto unit = static_cast<long long>(scale);
+    auto text = juce::String(scaled / unit);
+    if (decimals > 0)
+        text << "." << juce::String(scaled % unit).paddedLeft('0', decimals);
+    return (value < 0.0 && scaled != 0 ? "-" : "") + text;
+}
+
+void printOutcome(const Options& options, const GenerationOutcome& outcome)
+{
+    const auto& analysis = outcome.analysis;
+    const auto& arrangement = outcome.arrangement;
+    const auto& report = arrangement.report;
+
+    print("Engine:       " + juce::String(engineModeLabel(options.request.engineMode)) + ", feel " +
+          options.request.style + ", fill style " +
+          juce::String(options.request.controls.fillStyle));
+    print("Analysis:     " + analysis.statusText);
+    if (analysis.hasWarning)
+        print("Warning:      " + analysis.warningText);
+    print("Capture:      " + fixed(analysis.durationSeconds, 2) + " s, " +
+          juce::String(analysis.bars) + " bars" + (analysis.usedFallback ? ", fallback" : ""));
+    print("Arrangement:  " + fixed(arrangement.bpm, 2) + " BPM, " +
+          juce::String(arrangement.numerator) + "/" + juce::String(arrangement.denominator) + ", " +
+          juce::String(arrangement.totalBars) + " bars");
+    for (const auto& s : arrangement.sections)
+        print("  " + s.label.paddedRight(' ', 14) + "bars " + juce::String(s.startBar) + "-" +
+              juce::String(s.endBar) + "  energy " + fixed(s.energy, 2));
+
+    print("Report:");
+    print("  structure    " + report.arrangementLine);
+    print("  bar grid     " + report.barGrid);
+    print("  transitions  " + report.transitions);
+    print("  repetition   " + report.repetition);
+    print("  fills        " + report.fills.replace("\n", "; "));
+    print("  confidence   " + report.confidence);
+    print("  consistency  " + fixed(report.patternConsistency, 3));
+
+    int hits = 0;
+    for (const auto& bar : arrangement.bars)
+        hits += static_cast<int>(bar.hits.size());
+    print("Notes:        " + juce::String(static_cast<int>(collectNotes(arrangement).size())) +
+          " from " + juce::String(hits) + " hits");
+    if (outcome.midiWritten)
+        print("MIDI:         " + options.midiFile.getFullPathName() + " (" +
+              juce::String(options.midiFile.getSize()) + " bytes)");
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::CharPointer_UTF8(argv[i]));
+
+    const auto options = parseArguments(args);
+    if (!options)
+        return args.contains("--help") ? 0 : 2;
+
+    const auto outcome = runGenerationPipeline(options->request, options->midiFile);
+    printOutcome(*options, outcome);
+    if (!outcome.midiWritten)
+    {
+        std::fprintf(stderr, "tambrelo-arrange: could not write %s\n",
+                     options->midiFile.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    return 0;
+}
