@@ -179,9 +179,9 @@ void drawSlot(juce::Graphics& g, const juce::String& letter, bool selected, floa
     {
         g.setColour(juce::Colour(0xff0a1718));
         g.fillRoundedRectangle(r, 3.0f);
-        g.setColour(juce::Colour(0xff1f3a3b));
+        g.setColour(juce::Colour(0xff28494a));
         g.drawRoundedRectangle(r.reduced(0.5f), 3.0f, 1.0f);
-        g.setColour(juce::Colour(0xff2e5253));
+        g.setColour(juce::Colour(0xff3f6e6f));
     }
     g.setFont(boldFont(size * 0.58f));
     g.drawText(letter, juce::Rectangle<float>(size, size).translated(0.0f, 0.5f),
