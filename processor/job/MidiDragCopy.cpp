@@ -1,0 +1,65 @@
+#include "processor/job/MidiDragCopy.h"
+
+#include "processor/files/TempFiles.h"
+#include "processor/log/LogFile.h"
+#include "processor/log/LogLines.h"
+#include "processor/state/UiSnapshot.h"
+
+namespace tambrelo
+{
+
+bool copyFileCompletely(const juce::File& source, const juce::File& target)
+{
+    juce::MemoryBlock bytes;
+    if (!target.deleteFile() || !source.existsAsFile() || !source.loadFileAsData(bytes))
+        return false;
+
+    juce::TemporaryFile staging(target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(staging.getFile());
+        if (out.failedToOpen() || !out.write(bytes.getData(), bytes.getSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    if (staging.getFile().getSize() != (juce::int64)bytes.getSize() ||
+        !staging.overwriteTargetFileWithTemporary())
+    {
+        target.deleteFile();
+        return false;
+    }
+    return true;
+}
+
+bool prepareMidiDragCopyIn(const juce::File& tempParent, const juce::File& generatedMidi,
+                           juce::File& dragCopy, juce::File& out)
+{
+    if (!isNonEmptyFile(generatedMidi))
+    {
+        writeLog(dragSourceMissingLine);
+        return false;
+    }
+
+    if (dragCopy.existsAsFile())
+        dragCopy.deleteFile();
+
+    juce::String problem;
+    dragCopy = makeDragCopyFileIn(tempParent, &problem);
+    if (problem.isNotEmpty())
+        writeLog(problem);
+
+    if (dragCopy != juce::File() && copyFileCompletely(generatedMidi, dragCopy) &&
+        isNonEmptyFile(dragCopy))
+    {
+        out = dragCopy;
+        writeLog(dragPreparedLine(dragCopy, dragCopy.getSize()));
+        return true;
+    }
+
+    writeLog(dragCopyFailedLine);
+    dragCopy = juce::File();
+    return false;
+}
+
+} // namespace tambrelo
