@@ -206,7 +206,7 @@ int arrangementBarLimit(double bpm, int numerator, int denominator)
 {
     const double secondsPerBar =
         60.0 / bpm * std::max(numerator, 1) * (4.0 / std::max(denominator, 1));
-    const double bars = std::ceil(maxCaptureSeconds / secondsPerBar);
+    const double bars = std::floor(maxCaptureSeconds / secondsPerBar) + 1.0;
     if (!(bars < maxArrangementBars)) // also catches NaN and infinity
         return maxArrangementBars;
     return std::max(1, static_cast<int>(bars));

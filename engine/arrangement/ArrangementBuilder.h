@@ -9,11 +9,12 @@ namespace tambrelo
 constexpr double maxCaptureSeconds = 300.0;
 
 // Hard ceiling on the bar count for absurd host tempi (a 300-second capture at 128 BPM in 4/4
-// is 160 bars).
+// is 160 bars; the ceiling is reached above about 13,000 BPM).
 constexpr int maxArrangementBars = 16384;
 
-// Bars a 300-second capture holds at the arrangement's tempo and metre (at least 1, at most
-// maxArrangementBars): the bar count of any arrangement built for it.
+// Every bar that starts within a 300-second capture at the arrangement's tempo and metre, the
+// one starting right at its end included (so a capture a hair longer loses nothing): at least 1,
+// at most maxArrangementBars. No arrangement is longer.
 int arrangementBarLimit(double bpm, int numerator, int denominator);
 
 // Later sections of a kind other than intro, build, break and outro replay the first section's

@@ -290,8 +290,9 @@ TEST(ArrangementBuilder, MemoryLeavesUncoveredBarsAlone)
 
 TEST(ArrangementBuilder, BarCountIsBoundedByACaptureLength)
 {
-    EXPECT_EQ(arrangementBarLimit(128.0, 4, 4), 160);
-    EXPECT_EQ(arrangementBarLimit(120.0, 6, 8), 200);
+    EXPECT_EQ(arrangementBarLimit(128.0, 4, 4), 161); // bar 160 starts right at 300 s
+    EXPECT_EQ(arrangementBarLimit(120.0, 6, 8), 201);
+    EXPECT_EQ(arrangementBarLimit(125.0, 4, 4), 157); // 156.25 bars
     EXPECT_EQ(arrangementBarLimit(10.0, 4, 4), 13);
     EXPECT_EQ(arrangementBarLimit(0.001, 4, 4), 1);
     EXPECT_EQ(arrangementBarLimit(1.0e12, 4, 4), maxArrangementBars);
@@ -300,7 +301,7 @@ TEST(ArrangementBuilder, BarCountIsBoundedByACaptureLength)
 
     const auto a = buildDrumArrangement(sectionList({{"verse", 0, 1000000000}}), "edm",
                                         DspControls{}, HostMusicalContext{});
-    EXPECT_EQ(a.totalBars, 160);
+    EXPECT_EQ(a.totalBars, 161);
     expectWellFormed(a);
 }
 
@@ -333,7 +334,7 @@ TEST(ArrangementBuilder, IllFormedSectionListsGiveValidArrangements)
     EXPECT_EQ(buildDrumArrangement(lists[5], "edm", DspControls{}, HostMusicalContext{}).totalBars,
               0);
     EXPECT_EQ(buildDrumArrangement(lists[6], "edm", DspControls{}, HostMusicalContext{}).totalBars,
-              160);
+              161);
 }
 
 } // namespace
