@@ -107,18 +107,18 @@ const std::vector<HitList>& hatModeVariants(const juce::String& mode)
     };
     static const std::vector<HitList> build{
         everyStep(74),
-        joined({everyStep(77), at("open_hat", {14}, 2, 74)}),
+        concatHitLists({everyStep(77), at("open_hat", {14}, 2, 74)}),
         everyStep(72),
     };
     static const std::vector<HitList> drop{
-        joined({everyStep(82), at("open_hat", {2, 10}, 2, 88)}),
-        joined({at("closed_hat", {0, 1, 2, 4, 6, 7, 8, 10, 12, 14, 15}, 1, 80),
-                at("open_hat", {2, 10}, 2, 90)}),
-        joined({everyStep(82), at("open_hat", {2, 6, 10, 14}, 2, 88)}),
+        concatHitLists({everyStep(82), at("open_hat", {2, 10}, 2, 88)}),
+        concatHitLists({at("closed_hat", {0, 1, 2, 4, 6, 7, 8, 10, 12, 14, 15}, 1, 80),
+                        at("open_hat", {2, 10}, 2, 90)}),
+        concatHitLists({everyStep(82), at("open_hat", {2, 6, 10, 14}, 2, 88)}),
     };
     static const std::vector<HitList> verseVariant{
         everySecondStep(75),
-        joined({everySecondStep(78), at("open_hat", {14}, 2, 72)}),
+        concatHitLists({everySecondStep(78), at("open_hat", {14}, 2, 72)}),
         at("closed_hat", {1, 2, 5, 6, 9, 10, 13, 14}, 1, 73),
     };
     static const std::vector<HitList> outro{
@@ -152,7 +152,7 @@ const std::vector<HitList>* styleHatVariants(const juce::String& style, const ju
         everySecondStep(73),
         everyStep(76),
         // The roll repeats step 14 of the grid; both hits stay.
-        joined({everySecondStep(74), at("closed_hat", {13, 14, 15}, 1, 82)}),
+        concatHitLists({everySecondStep(74), at("closed_hat", {13, 14, 15}, 1, 82)}),
     };
     static const std::vector<HitList> acoustic{
         everySecondStep(64),
@@ -161,7 +161,7 @@ const std::vector<HitList>* styleHatVariants(const juce::String& style, const ju
     };
     static const std::vector<HitList> popDrop{
         everySecondStep(75),
-        joined({everySecondStep(78), at("open_hat", {14}, 2, 72)}),
+        concatHitLists({everySecondStep(78), at("open_hat", {14}, 2, 72)}),
     };
 
     const std::vector<HitList>* replacement = nullptr;
@@ -240,7 +240,7 @@ HitList makePercPattern(const juce::String& sectionLabel, int a, int b, const Ds
     const auto* variants = percVariants(sectionLabel);
     if (variants == nullptr)
         return {};
-    const float movement = std::clamp(controls.creativity, 0.0f, 10.0f) / 10.0f;
+    const float movement = controlUnit(controls.creativity);
     return scaleVelocities(pick(*variants, a + b), movement * percVelocitySpan + percVelocityBase);
 }
 

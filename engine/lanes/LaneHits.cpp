@@ -26,14 +26,6 @@ HitList rising(const char* lane, std::initializer_list<float> steps,
     return hits;
 }
 
-HitList joined(std::initializer_list<HitList> parts)
-{
-    HitList all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 HitList pick(const std::vector<HitList>& variants, int key)
 {
     const auto n = static_cast<int>(variants.size());

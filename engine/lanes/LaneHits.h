@@ -24,8 +24,6 @@ HitList at(const char* lane, std::initializer_list<float> steps, int lengthSteps
 HitList rising(const char* lane, std::initializer_list<float> steps,
                std::initializer_list<int> velocities);
 
-HitList joined(std::initializer_list<HitList> parts);
-
 // Variant key mod n (never negative), as a copy.
 HitList pick(const std::vector<HitList>& variants, int key);
 

@@ -268,6 +268,131 @@ TEST(BarGenerator, BarsBySectionKind)
         EXPECT_EQ(hitsText(generate(c).hits), hitsText(shapedRaw(c))) << c.name;
 }
 
+TEST(BarGenerator, ShortSectionsAndSectionTransitions)
+{
+    const ArrangementSection introBar{"intro", 0, 1, 0.2f, 0};
+    const ArrangementSection dropBar{"drop", 12, 13, 0.9f, 3};
+    const ArrangementSection breakdown{"break", 4, 8, 0.1f, 1};
+    const ArrangementSection shortBuild{"build", 8, 10, 0.5f, 2};
+    const ArrangementSection lift{"verse-variant", 16, 24, 0.6f, 4};
+
+    const BarCase cases[] = {
+        {"one-bar intro: no end kick for an odd seed, the intro fill",
+         introBar,
+         0,
+         true,
+         "edm",
+         "B",
+         "verse",
+         {},
+         planOf(0, 0, true),
+         "closed_hat 4 (1, 36), closed_hat 12 (1, 36), perc_2 15 (1, 29)*"},
+        {"one-bar drop: crash, phrase-end fill and section-end fill",
+         dropBar,
+         12,
+         true,
+         "edm",
+         "A",
+         "verse",
+         {},
+         planOf(3, 0, true),
+         "kick 0 (2, 112), kick 4 (2, 108), kick 8 (2, 112), kick 12 (2, 108), "
+         "snare 4 (2, 96), snare 12 (2, 98), "
+         "closed_hat 0 (1, 82), closed_hat 1 (1, 82), closed_hat 2 (1, 82), "
+         "closed_hat 3 (1, 82), closed_hat 4 (1, 82), closed_hat 5 (1, 82), "
+         "closed_hat 6 (1, 82), closed_hat 7 (1, 82), closed_hat 8 (1, 82), "
+         "closed_hat 9 (1, 82), closed_hat 10 (1, 82), closed_hat 11 (1, 82), "
+         "closed_hat 12 (1, 82), closed_hat 13 (1, 82), closed_hat 14 (1, 82), "
+         "closed_hat 15 (1, 82), open_hat 2 (2, 88), open_hat 10 (2, 88), "
+         "crash 0 (3, 112), snare 14 (1, 89)*, perc_2 15 (1, 86)*, "
+         "perc_1 4 (1, 77), perc_1 12 (1, 77), "
+         "snare 8 (1, 82)*, snare 9 (1, 83)*, snare 10 (1, 84)*, snare 11 (1, 85)*"},
+        {"break end into another break, odd letter: no fill, stays empty",
+         breakdown,
+         7,
+         true,
+         "edm",
+         "B",
+         "break",
+         {},
+         planOf(1, 3, true),
+         ""},
+        // The calm snare before a break still applies to an even letter.
+        {"break end into another break, even letter: only the calm snare",
+         breakdown,
+         7,
+         true,
+         "edm",
+         "A",
+         "break",
+         {},
+         planOf(1, 3, true),
+         "snare 14 (1, 68)*"},
+        {"acoustic build end: no pickups, the tom roll into the drop",
+         shortBuild,
+         9,
+         true,
+         "acoustic",
+         "A",
+         "drop",
+         {},
+         planOf(2, 1, true),
+         "kick 0 (2, 91), kick 4 (2, 91), kick 8 (2, 91), kick 12 (2, 91), kick 14 (2, 91), "
+         "closed_hat 0 (1, 66), closed_hat 2 (1, 66), closed_hat 4 (1, 66), "
+         "closed_hat 6 (1, 66), closed_hat 8 (1, 66), closed_hat 10 (1, 66), "
+         "closed_hat 12 (1, 66), closed_hat 14 (1, 66), "
+         "perc_2 7 (1, 74)*, tom_2 15 (1, 82)*, "
+         "tom_2 8 (1, 74)*, tom_2 10 (1, 80)*, tom_2 12 (1, 87)*, tom_2 13 (1, 92)*, "
+         "tom_2 14 (1, 98)*, tom_2 14.5 (1, 103)*, tom_2 15 (1, 108)*, tom_2 15.5 (1, 112)*"},
+        {"verse-variant phrase end: lifted fill, then a fill shaped to its kept snares",
+         lift,
+         19,
+         false,
+         "edm",
+         "D",
+         "",
+         {},
+         planOf(5, 3, true),
+         "kick 0 (2, 106), kick 8 (2, 102), "
+         "snare 4 (2, 92), snare 12 (2, 104), snare 15 (1, 66), "
+         "closed_hat 0 (1, 75), closed_hat 2 (1, 75), closed_hat 4 (1, 75), "
+         "closed_hat 6 (1, 75), closed_hat 8 (1, 75), closed_hat 10 (1, 75), "
+         "closed_hat 12 (1, 75), closed_hat 14 (1, 75), "
+         "tom_1 13 (1, 84)*, tom_2 15 (1, 91)*, perc_2 3 (1, 68), perc_2 11 (1, 68), "
+         "snare 8 (1, 78)*, snare 14 (1, 47)*"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hitsText(generate(c).hits), hitsText(shapedRaw(c))) << c.name;
+}
+
+TEST(BarGenerator, OutroThinsOutAsItFades)
+{
+    // Eight bars, letter C: the kicks go from fraction 0.42, the snares from 0.28, the
+    // percussion from 0.34 and the outro hats turn sparse from 0.67; all keyed on the seed.
+    const ArrangementSection outro{"outro", 16, 24, 0.3f, 5};
+    const struct
+    {
+        int bar;
+        const char* rawHits;
+    } cases[] = {
+        {16, "kick 0 (2, 110), kick 6 (1, 92), kick 10 (1, 98), snare 8 (2, 102), "
+             "closed_hat 2 (1, 72), closed_hat 10 (1, 72), perc_2 10 (1, 25)"},
+        {18, "kick 0 (2, 112), kick 4 (2, 108), kick 8 (2, 112), kick 12 (2, 108), "
+             "closed_hat 2 (1, 72), closed_hat 6 (1, 72), closed_hat 10 (1, 72), "
+             "closed_hat 14 (1, 72), perc_2 10 (1, 25)"},
+        {19, "closed_hat 0 (1, 70), closed_hat 8 (1, 70)"},
+        // Sparse variant 3 is silent, so the bar takes the tail accent.
+        {21, "closed_hat 14 (1, 72), tom_1 9 (1, 88)*, tom_2 10 (1, 94)*"},
+    };
+    for (const auto& row : cases)
+    {
+        const BarCase c{
+            "outro",    outro, row.bar, false, "edm", "C", "", {}, planOf(4, row.bar % 4, false),
+            row.rawHits};
+        EXPECT_EQ(hitsText(generate(c).hits), hitsText(shapedRaw(c))) << "bar " << row.bar;
+    }
+}
+
 TEST(BarGenerator, DescriptionsAndUnknownLetters)
 {
     const struct

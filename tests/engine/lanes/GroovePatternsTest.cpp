@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tambrelo
 {
 namespace
@@ -111,6 +113,9 @@ TEST(GroovePatterns, PercussionBySectionAndMovement)
          "perc_2 3 (1, 68), perc_2 11 (1, 68)"},
         {"verse at creativity 0 raised to the floor",
          [] { return makePercPattern("verse", 0, 4, withCreativity(0.0f)); }, "perc_1 12 (1, 20)"},
+        {"drop at creativity NaN plays as 0",
+         [] { return makePercPattern("drop", 0, 0, withCreativity(std::nanf(""))); },
+         "perc_1 4 (1, 47), perc_1 12 (1, 47)"},
         {"outro 2 at creativity above 10",
          [] { return makePercPattern("outro", 1, 1, withCreativity(40.0f)); }, "perc_2 10 (1, 35)"},
     });

@@ -140,6 +140,46 @@ TEST(FillStylePass, SyncopatedInAnyMetre)
     expectBars("edm", FillStyle::syncopated, 5.0f, syncopated, 7, 8);
 }
 
+TEST(FillStylePass, SyncopatedStrokeCountsAndLanes)
+{
+    const struct
+    {
+        const char* name;
+        int barIndex;
+        const char* hits;
+        const char* expected;
+    } cases[] = {
+        {"span 6 gives three strokes, the last at most 14", 0,
+         "snare 4 (2, 96), tom_1 8 (1, 60)*, tom_2 10 (1, 90)*, snare 15 (1, 70)*",
+         "snare 4 (2, 96), snare 9 (1, 90)*, perc_1 11 (1, 76)*, perc_2 14 (1, 83)*"},
+        {"span 2 moves the middle stroke to last - 2; the backbeat refuses the snare", 1,
+         "kick 0 (2, 100), snare 10 (1, 40)*, snare 12 (1, 50)*",
+         "kick 0 (2, 100), perc_2 10 (1, 36)*, perc_1 12 (1, 43)*"},
+        {"three fills within a step give one stroke", 0,
+         "snare 13 (1, 60)*, snare 14 (1, 70)*, snare 15 (1, 65)*", "perc_2 14 (1, 63)*"},
+        {"soft fills are raised to velocity 20", 2, "snare 6 (1, 25)*, snare 14 (1, 24)*",
+         "snare 11 (1, 20)*, perc_1 14 (1, 20)*"},
+        {"a stroke whose three lanes are taken is dropped", 0,
+         "perc_1 7.5 (1, 60), perc_2 8 (1, 60), tom_1 8 (1, 80)*",
+         "perc_1 7.5 (1, 60), perc_2 8 (1, 60)"},
+        {"a hit ending at 7.95 leaves the lane free", 0,
+         "perc_1 6.95 (1, 60), perc_2 8 (1, 60), tom_1 8 (1, 80)*",
+         "perc_1 6.95 (1, 60), perc_2 8 (1, 60), perc_1 8 (1, 73)*"},
+    };
+    for (const auto& c : cases)
+    {
+        BarPattern bar;
+        bar.barIndex = c.barIndex;
+        bar.sectionLabel = "verse";
+        bar.sectionStart = 0;
+        bar.sectionEnd = 8;
+        bar.hits = parseHits(c.hits);
+        std::vector<BarPattern> bars{bar};
+        applySyncopatedFill(bars);
+        EXPECT_EQ(hitsText(bars[0].hits), c.expected) << c.name;
+    }
+}
+
 TEST(FillStylePass, SynthpopGrooveOnlyInFourFour)
 {
     expectBars("synthpop", FillStyle::classic, 5.0f,
