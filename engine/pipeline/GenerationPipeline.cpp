@@ -5,6 +5,8 @@
 #include "engine/midi/MidiFileWriter.h"
 #include "engine/preview/SongMapGeneration.h"
 
+#include <cmath>
+
 namespace tambrelo
 {
 
@@ -18,7 +20,9 @@ HostMusicalContext normaliseMusicalContext(const HostMusicalContext& context)
 {
     HostMusicalContext normal = context;
     const bool metre = context.hasTimeSignature;
-    normal.bpm = context.hasBpm && context.bpm > 0.0 ? context.bpm : defaultBpm;
+    // An infinite tempo would make bars of no length; it is as good as none.
+    const bool tempo = context.hasBpm && context.bpm > 0.0 && std::isfinite(context.bpm);
+    normal.bpm = tempo ? context.bpm : defaultBpm;
     normal.numerator = metre && context.numerator >= 1 ? context.numerator : defaultMetrePart;
     normal.denominator = metre && context.denominator >= 1 ? context.denominator : defaultMetrePart;
     return normal;

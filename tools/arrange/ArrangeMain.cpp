@@ -109,7 +109,7 @@ std::optional<Options> parseArguments(const juce::StringArray& args)
         if (arg == "--bpm")
         {
             const auto bpm = parseNumber(value);
-            if (!bpm)
+            if (!bpm || !std::isfinite(*bpm))
                 return refuse("--bpm takes a number");
             request.context.hasBpm = true;
             request.context.bpm = *bpm;

@@ -6,7 +6,9 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <limits>
 
 namespace tambrelo
 {
@@ -87,10 +89,12 @@ TEST(GenerationPipeline, NormalisesTheMusicalContext)
         int numerator;
         int denominator;
     };
-    const Case cases[] = {{{false, 140.0, false, 3, 4}, 128.0, 4, 4},
-                          {{true, 0.0, true, 0, 8}, 128.0, 4, 8},
-                          {{true, 119.5, true, 6, 8}, 119.5, 6, 8},
-                          {{true, -3.0, true, 7, 0}, 128.0, 7, 4}};
+    const Case cases[] = {
+        {{false, 140.0, false, 3, 4}, 128.0, 4, 4},
+        {{true, 0.0, true, 0, 8}, 128.0, 4, 8},
+        {{true, 119.5, true, 6, 8}, 119.5, 6, 8},
+        {{true, -3.0, true, 7, 0}, 128.0, 7, 4},
+        {{true, std::numeric_limits<double>::infinity(), false, 0, 0}, 128.0, 4, 4}};
     for (const auto& c : cases)
     {
         const auto normal = normaliseMusicalContext(c.given);
