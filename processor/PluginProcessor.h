@@ -76,6 +76,11 @@ public:
     // Capture hand-off (message thread)
     void handleAsyncUpdate() override;
 
+    // A fresh "quorvalent_capture_<time><extension>" in the processor's temporary folder; not
+    // created. Empty when the folder was refused, with the reason in *problem.
+    juce::File makeTempCaptureFile(const juce::String& extension,
+                                   juce::String* problem = nullptr) const;
+
     // Waits for a running generation job to end; returns at once when there is none.
     void joinJobThread();
 

@@ -3,8 +3,102 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "processor/files/CaptureWav.h"
+#include "processor/files/TempFiles.h"
+#include "processor/log/LogFile.h"
+#include "processor/log/LogLines.h"
+
+namespace
+{
+
+bool samePath(const juce::File& a, const juce::File& b)
+{
+    return a.getFullPathName().isNotEmpty() &&
+           a.getFullPathName().equalsIgnoreCase(b.getFullPathName());
+}
+
+} // namespace
+
+juce::File QuorvalentCadrilloAudioProcessor::makeTempCaptureFile(const juce::String& extension,
+                                                                 juce::String* problem) const
+{
+    return tambrelo::makeTempCaptureFile(extension, problem);
+}
+
 void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
 {
     if (getCaptureState() != CaptureState::analyzing)
         return;
+
+    juce::String folderProblem;
+    const auto wav = makeTempCaptureFile(".wav", &folderProblem);
+
+    std::int64_t frames = 0;
+    double rate = 0.0;
+    bool written = false;
+    {
+        // The capture stays put while it is written: a reset on another thread waits.
+        const juce::SpinLock::ScopedLockType captureGuard(captureLock);
+        if (getCaptureState() != CaptureState::analyzing)
+            return; // a reset or a state restore came first and wins
+
+        frames = static_cast<std::int32_t>(capturedSamples.load(std::memory_order_relaxed));
+        if (frames < 1 || captureChannels < 1)
+        {
+            moveCaptureState(CaptureState::analyzing, CaptureState::error);
+            return;
+        }
+
+        rate = sampleRate.load(std::memory_order_relaxed);
+        if (wav != juce::File())
+            written = tambrelo::writeCaptureWav(wav, captureBuffer, captureChannels, frames, rate);
+    }
+
+    if (folderProblem.isNotEmpty())
+        tambrelo::writeLog(folderProblem);
+
+    if (!written)
+    {
+        // The writer leaves no partial file; when it stood where the last capture was, that
+        // capture is gone and must not be offered for regeneration.
+        const juce::ScopedLock lock(stateLock);
+        if (samePath(lastCaptureWav, wav))
+        {
+            lastCaptureWav.deleteFile();
+            lastCaptureWav = juce::File();
+        }
+        moveCaptureState(CaptureState::analyzing, CaptureState::error);
+        return;
+    }
+
+    tambrelo::writeLog(tambrelo::tempWavWrittenLine(rate, frames, wav.getSize()));
+
+    int jobEngineMode = 0;
+    {
+        const juce::ScopedLock lock(stateLock);
+        // A state restore or a new scan since the capture ended wins: the WAV is not adopted.
+        if (!moveCaptureState(CaptureState::analyzing, CaptureState::generatingQueued))
+        {
+            if (!samePath(lastCaptureWav, wav))
+                wav.deleteFile();
+            return;
+        }
+
+        const auto previous = lastCaptureWav;
+        lastCaptureWav = wav;
+
+        const auto bpm = hostBpm.load(std::memory_order_relaxed);
+        const auto numerator = hostTimeSigNumerator.load(std::memory_order_relaxed);
+        const auto denominator = hostTimeSigDenominator.load(std::memory_order_relaxed);
+        captureContext.hasBpm = bpm > 0.0;
+        captureContext.bpm = bpm;
+        captureContext.hasTimeSignature = numerator >= 1 && denominator >= 1;
+        captureContext.numerator = numerator;
+        captureContext.denominator = denominator;
+        jobEngineMode = engineMode;
+
+        tambrelo::deleteReplacedTempFile(previous, wav);
+    }
+
+    tambrelo::writeLog(tambrelo::analysisEngineSelectedLine(jobEngineMode));
 }
