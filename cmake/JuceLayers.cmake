@@ -70,6 +70,12 @@ if(TAMBRELO_BUILD_PLUGIN)
         MODULES ${_tambrelo_ui_modules}
         LAYERS tambrelo_juce_engine)
 
+    # Debian's JUCE decodes PNG and JPEG with the system libraries, which JUCE otherwise links
+    # only into targets made by its own juce_add_* functions.
+    if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        target_link_libraries(tambrelo_juce_ui PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif()
+
     tambrelo_add_juce_layer(tambrelo_juce_plugin
         MODULES juce_audio_processors
         LAYERS tambrelo_juce_ui
