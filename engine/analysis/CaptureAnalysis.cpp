@@ -262,7 +262,8 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
             continue;
         }
         const int n = static_cast<int>(std::min(length - start, samplesPerBar));
-        buffer.setSize(channels, n, false, true, true);
+        buffer.setSize(channels, n, false, false, true);
+        buffer.clear(); // setSize keeps the previous bar's samples when the size is unchanged
         if (!reader->read(buffer.getArrayOfWritePointers(), channels, start, n))
         {
             measured.addUnreadBar();

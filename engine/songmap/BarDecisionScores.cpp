@@ -24,11 +24,12 @@ juce::String kindOf(const juce::String& label)
     return label.trim().toLowerCase().replaceCharacter('_', '-').replaceCharacter(' ', '-');
 }
 
+// The four confidences are averaged as they stand; only the mean is pulled into 0..1.
 float meanConfidence(const SongMapBar& bar)
 {
-    return clampUnit((clampUnit(bar.confidence) + clampUnit(bar.sectionConfidence) +
-                      clampUnit(bar.gridConfidence) + clampUnit(bar.detailConfidence)) /
-                     4.0f);
+    return clampUnit(
+        (bar.confidence + bar.sectionConfidence + bar.gridConfidence + bar.detailConfidence) /
+        4.0f);
 }
 
 } // namespace
@@ -88,10 +89,10 @@ float sparseBarWeight(const SongMapBar& bar)
     if (silent)
         return 1.0f;
 
-    const auto kind = kindOf(bar.label);
-    const bool edge = kind == "intro" || kind == "outro";
+    // The labels are compared as they stand (the song map hands over canonical ones).
+    const bool edge = bar.label == "intro" || bar.label == "outro";
     const bool sparseSection =
-        kind == "break" || (edge && (bar.sectionEnergy <= 0.22f || quiet || faint));
+        bar.label == "break" || (edge && (bar.sectionEnergy <= 0.22f || quiet || faint));
     if (sparseSection && (quiet || faint || (density <= 0.1f && brightness <= 0.1f)))
         return 1.0f;
 

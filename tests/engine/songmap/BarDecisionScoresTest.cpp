@@ -136,6 +136,30 @@ TEST(BarDecisionScores, PeakBars)
     EXPECT_FALSE(isPeakBar(withConfidence(entry, 0.449f)));
 }
 
+TEST(BarDecisionScores, MeanConfidenceAveragesTheValuesAsTheyStand)
+{
+    // 1.5 and three times 0.25 average to 0.5625: a peak, though 1.5 alone is out of range.
+    auto entry = grooveBar();
+    entry.positionInSection = 0.0f;
+    entry.transitionStrength = 0.3f;
+    entry.confidence = 1.5f;
+    entry.sectionConfidence = entry.gridConfidence = entry.detailConfidence = 0.25f;
+    EXPECT_TRUE(isPeakBar(entry));
+
+    // -1 and three times 1 average to 0.5, below the 0.55 that adds restraint, as 0.5 does.
+    auto negative = grooveBar();
+    negative.confidence = -1.0f;
+    negative.sectionConfidence = negative.gridConfidence = negative.detailConfidence = 1.0f;
+    EXPECT_EQ(scoreBarDecision(negative, false, false).restraint,
+              scoreBarDecision(withConfidence(grooveBar(), 0.5f), false, false).restraint);
+
+    auto unknown = grooveBar();
+    unknown.gridConfidence = std::numeric_limits<float>::quiet_NaN();
+    unknown.positionInSection = 0.0f;
+    unknown.transitionStrength = 0.3f;
+    EXPECT_FALSE(isPeakBar(unknown)); // a mean that is not a number counts as 0
+}
+
 TEST(BarDecisionScores, SparseWeights)
 {
     auto quietBreak = withConfidence(grooveBar(), 0.6f);
@@ -159,6 +183,14 @@ TEST(BarDecisionScores, SparseWeights)
     EXPECT_EQ(sparseBarWeight(silent), 1.0f);
     EXPECT_EQ(sparseBarWeight(withConfidence(silent, 0.45f)), 0.0f);
     EXPECT_EQ(sparseBarWeight(grooveBar()), 0.0f);
+
+    // The sparse kinds are matched as the labels stand, unlike the peak and kind rules.
+    auto upperBreak = quietBreak;
+    upperBreak.label = "Break";
+    auto spacedIntro = faintIntro;
+    spacedIntro.label = " intro";
+    EXPECT_EQ(sparseBarWeight(upperBreak), 0.0f);
+    EXPECT_EQ(sparseBarWeight(spacedIntro), 0.0f);
 
     // The sparse weight takes 0.62 of the target activity.
     auto loudBreak = quietBreak;
