@@ -207,7 +207,9 @@ const char* warningFor(float peak, float p10, float p50, float p95)
 
 double secondsPerBar(const HostMusicalContext& context)
 {
-    const double bpm = context.hasBpm && context.bpm > 0.0 ? context.bpm : defaultBpm;
+    // An infinite tempo would make bars of no length, and the capture endless bars.
+    const bool hasTempo = context.hasBpm && context.bpm > 0.0 && std::isfinite(context.bpm);
+    const double bpm = hasTempo ? context.bpm : defaultBpm;
     const int numerator =
         context.hasTimeSignature && context.numerator > 0 ? context.numerator : defaultMetreValue;
     const int denominator = context.hasTimeSignature && context.denominator > 0

@@ -23,7 +23,8 @@ struct LocalAnalysisResult
     juce::String warningText;
 };
 
-// Length of one bar at the host's tempo and metre (128 BPM and 4/4 where they are missing).
+// Length of one bar at the host's tempo and metre (128 BPM and 4/4 where they are missing;
+// a tempo that is not a finite number above 0 counts as missing).
 double secondsPerBar(const HostMusicalContext& context);
 
 // Reads the capture one bar at a time, measures every bar and labels the sections. Never

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 #include <string>
 
@@ -58,12 +59,19 @@ TEST(CaptureAnalysis, SecondsPerBar)
         double expected;
     };
     const Case cases[] = {
-        {{false, 0.0, false, 0, 0}, 1.875},         {{true, 0.0, true, 4, 4}, 1.875},
-        {{true, -90.0, true, 4, 4}, 1.875},         {{false, 90.0, false, 3, 4}, 1.875},
-        {{true, 120.0, true, 4, 4}, 2.0},           {{true, 120.0, true, 3, 4}, 1.5},
-        {{true, 120.0, true, 6, 8}, 1.5},           {{true, 120.0, true, 0, 0}, 2.0},
-        {{true, 120.0, true, 0, 8}, 1.0},           {{true, 120.0, true, 7, -2}, 3.5},
+        {{false, 0.0, false, 0, 0}, 1.875},
+        {{true, 0.0, true, 4, 4}, 1.875},
+        {{true, -90.0, true, 4, 4}, 1.875},
+        {{false, 90.0, false, 3, 4}, 1.875},
+        {{true, 120.0, true, 4, 4}, 2.0},
+        {{true, 120.0, true, 3, 4}, 1.5},
+        {{true, 120.0, true, 6, 8}, 1.5},
+        {{true, 120.0, true, 0, 0}, 2.0},
+        {{true, 120.0, true, 0, 8}, 1.0},
+        {{true, 120.0, true, 7, -2}, 3.5},
         {{true, 174.0, true, 4, 4}, 240.0 / 174.0},
+        {{true, std::numeric_limits<double>::infinity(), true, 4, 4}, 1.875},
+        {{true, std::numeric_limits<double>::quiet_NaN(), true, 4, 4}, 1.875},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(secondsPerBar(c.context), c.expected)
@@ -167,6 +175,10 @@ TEST(CaptureAnalysis, TooShortBoundaryAt128Bpm)
     EXPECT_DOUBLE_EQ(result.durationSeconds, 9.375);
     EXPECT_FALSE(result.usedFallback);
     EXPECT_EQ(result.barFeatures.size(), 5u);
+
+    // An infinite host tempo counts as none, not as bars of no length.
+    const HostMusicalContext endless{true, std::numeric_limits<double>::infinity(), true, 4, 4};
+    EXPECT_EQ(analyseCaptureLocally(file, endless, {}).statusText, result.statusText);
 
     // A single second is one bar.
     ASSERT_TRUE(test::writeMonoWav(file, testRate, std::vector<float>(8000, 0.3f)));
