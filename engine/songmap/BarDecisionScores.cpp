@@ -18,7 +18,8 @@ constexpr float pastPhraseStart = 0.2f;
 constexpr float strongTransition = 0.55f;
 constexpr float peakRestraintLimit = 0.58f;
 
-// Section kinds as the scores compare them: trimmed, lower case, '_' and ' ' as '-'.
+// Section kinds as the kind energy and the peak rule read them: trimmed, lower case, '_' and
+// ' ' as '-'.
 juce::String kindOf(const juce::String& label)
 {
     return label.trim().toLowerCase().replaceCharacter('_', '-').replaceCharacter(' ', '-');
