@@ -4,8 +4,9 @@ namespace tambrelo::test
 {
 
 TempFolder::TempFolder()
+    // A random name: test processes run in parallel and must never share (or delete) a folder.
     : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("tambrelo_test_", "", false))
+                 .getChildFile("tambrelo_test_" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }
