@@ -124,8 +124,10 @@ bool QuorvalentCadrilloAudioProcessor::allocateCaptureBuffer()
     juce::AudioBuffer<float> fresh;
     try
     {
-        // Cleared on allocation: the pages stay untouched until the capture fills them.
-        fresh.setSize(2, static_cast<int>(capacity), false, true, false);
+        // Zeroed here, on the message thread, so that every page is in memory before the
+        // audio thread writes to it: a first touch there would be a page fault per block.
+        fresh.setSize(2, static_cast<int>(capacity));
+        fresh.clear();
     }
     catch (const std::bad_alloc&)
     {
