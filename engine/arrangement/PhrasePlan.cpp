@@ -1,6 +1,7 @@
 #include "engine/arrangement/PhrasePlan.h"
 
 #include "engine/model/TextHash.h"
+#include "engine/model/VariantLetters.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +12,6 @@ namespace
 {
 constexpr int longPhraseBars = 8;
 constexpr int shortPhraseBars = 4;
-constexpr int variantCount = 4;
 
 std::int64_t lengthOf(const ArrangementSection& section)
 {
@@ -106,7 +106,6 @@ std::set<int> collectSectionEndBars(const std::vector<ArrangementSection>& secti
 
 std::map<int, juce::String> assignVariantLetters(const std::vector<ArrangementSection>& sections)
 {
-    static const char* const letters[variantCount] = {"A", "B", "C", "D"};
     std::map<int, juce::String> letterByStart;
     juce::String previousLabel;
     int previousVariant = -1;
@@ -114,8 +113,8 @@ std::map<int, juce::String> assignVariantLetters(const std::vector<ArrangementSe
     {
         int variant = sectionVariantHash(section);
         if (section.label == previousLabel && variant == previousVariant)
-            variant = (variant + 1) % variantCount;
-        letterByStart[section.startBar] = letters[variant];
+            variant = (variant + 1) % variantLetterCount;
+        letterByStart[section.startBar] = variantLetterAt(variant);
         previousLabel = section.label;
         previousVariant = variant;
     }

@@ -5,6 +5,7 @@
 #include "engine/model/HitLists.h"
 #include "engine/model/SectionLabels.h"
 #include "engine/model/TextHash.h"
+#include "engine/model/VariantLetters.h"
 #include "engine/passes/FillVocabulary.h"
 #include "engine/shaping/HitShaping.h"
 
@@ -44,15 +45,6 @@ constexpr int calmSnareVelocity = 68;
 
 // Bars 6 and 7 of the song always get the tail accent, so the first phrase turns audibly.
 constexpr int firstTurnBars[] = {6, 7};
-
-int variantIndexOf(const juce::String& letter)
-{
-    static const char* const letters[] = {"A", "B", "C", "D"};
-    for (int i = 0; i < 4; ++i)
-        if (letter == letters[i])
-            return i;
-    return 0;
-}
 
 void append(HitList& hits, const HitList& more)
 {
@@ -178,7 +170,7 @@ GeneratedBar generateBar(const ArrangementSection& section, int bar, bool sectio
     c.offset = std::max(0, bar - section.startBar);
     c.length = std::max(1, section.endBar - section.startBar);
     c.fraction = static_cast<float>(c.offset) / static_cast<float>(std::max(1, c.length - 1));
-    c.variantIndex = variantIndexOf(variantLetter);
+    c.variantIndex = variantLetterIndex(variantLetter);
     c.seed = c.offset + c.variantIndex;
     c.fillSeed = plan.phraseIndex + c.variantIndex;
 

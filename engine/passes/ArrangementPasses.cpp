@@ -1,6 +1,7 @@
 #include "engine/passes/ArrangementPasses.h"
 
 #include "engine/model/SectionLabels.h"
+#include "engine/model/VariantLetters.h"
 #include "engine/passes/FillVocabulary.h"
 
 #include <algorithm>
@@ -87,15 +88,6 @@ bool isLastBarOfSection(const BarPattern& bar)
 {
     return bar.barIndex == bar.sectionEnd - 1;
 }
-
-int variantPosition(const juce::String& letter)
-{
-    static const char* const letters[] = {"A", "B", "C", "D"};
-    for (int i = 0; i < 4; ++i)
-        if (letter == letters[i])
-            return i;
-    return 0;
-}
 } // namespace
 
 bool removeFillAndOffGridHits(const DrumHit& hit)
@@ -128,7 +120,7 @@ void calmBarBeforeBreakOrOutro(std::vector<BarPattern>& bars)
 
         auto& bar = bars[p];
         removeHitsWhere(bar.hits, removeFillAndOffGridHits);
-        if (variantPosition(bar.variantLetter) % 2 == 0)
+        if (variantLetterIndex(bar.variantLetter) % 2 == 0)
             bar.hits.push_back(makeHit("snare", calmSnareStep, 1, calmSnareVelocity, true));
     }
 }
