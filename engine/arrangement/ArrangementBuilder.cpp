@@ -101,9 +101,26 @@ void generateBars(DrumArrangement& arrangement, const juce::String& style,
     }
 }
 
+// Every bar that starts within a 300-second capture, the one starting right at its end included.
+double barsStartingInCapture(double bpm, int numerator, int denominator)
+{
+    const double secondsPerBar =
+        60.0 / bpm * std::max(numerator, 1) * (4.0 / std::max(denominator, 1));
+    return std::floor(maxCaptureSeconds / secondsPerBar) + 1.0;
+}
+
 bool isRememberedKind(const juce::String& kind)
 {
     return kind != "intro" && kind != "outro" && kind != "break" && kind != "build";
+}
+
+PatternMemoryEntry firstSectionEntry(const BarPattern& bar)
+{
+    PatternMemoryEntry entry;
+    entry.sectionStart = bar.sectionStart;
+    entry.sectionLength = static_cast<int>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(bar.sectionEnd) - bar.sectionStart, INT_MAX));
+    return entry;
 }
 
 // A repeated section's first bar is varied so the repeat is heard as one.
@@ -153,49 +170,47 @@ void addBuildIntoDropPickup(DrumArrangement& arrangement, const DspControls& con
 }
 } // namespace
 
-// Places of the remembered
-// section that no bar filled (an overlapping section took those bars) and bars that lie before
-// their section's start (in a gap of the list) are not covered: they keep their hits. Places are
-// kept sparse, so a section that starts far before bar 0 costs nothing for its unplayed bars.
+// The remembered bars are kept by their offset from the remembered section's start. A bar before
+// its section's start (in a gap of the section list) has no place of its own, and offsets past
+// maxArrangementBars, which only a section starting far before bar 0 reaches, are not stored, so
+// the memory never grows beyond the song's own bar count. Repeats of a remembered section whose
+// places were never filled (its first bars were taken by an overlapping section) copy them empty.
 void replayPatternMemory(std::vector<BarPattern>& bars)
 {
-    struct Memory
-    {
-        int sectionStart = 0;
-        std::map<std::int64_t, HitList> hitsByPlace;
-        std::int64_t placeCount = 0; // the remembered list's length: last stored place + 1
-    };
-    std::map<juce::String, Memory> memoryByKind;
+    std::map<juce::String, PatternMemoryEntry> memoryByKind;
     std::set<int> variedRepeats;
 
     for (auto& bar : bars)
     {
         const auto kind = canonicalSectionName(bar.sectionLabel);
-        const auto offset = static_cast<std::int64_t>(bar.barIndex) - bar.sectionStart;
-        if (!isRememberedKind(kind) || offset < 0)
+        if (!isRememberedKind(kind))
             continue;
 
         auto found = memoryByKind.find(kind);
         if (found == memoryByKind.end())
-        {
-            Memory first;
-            first.sectionStart = bar.sectionStart;
-            found = memoryByKind.emplace(kind, std::move(first)).first;
-        }
+            found = memoryByKind.emplace(kind, firstSectionEntry(bar)).first;
         auto& memory = found->second;
+        const auto offset = static_cast<std::int64_t>(bar.barIndex) - bar.sectionStart;
 
         if (bar.sectionStart == memory.sectionStart)
         {
-            memory.hitsByPlace[offset] = bar.hits;
-            memory.placeCount = std::max(memory.placeCount, offset + 1);
+            if (offset >= 0 && offset < maxArrangementBars)
+            {
+                const auto place = static_cast<std::size_t>(offset);
+                if (memory.barHits.size() <= place)
+                    memory.barHits.resize(place + 1);
+                memory.barHits[place] = bar.hits;
+            }
             continue;
         }
 
-        if (memory.placeCount > 0)
+        if (!memory.barHits.empty())
         {
-            const auto source = memory.hitsByPlace.find(offset % memory.placeCount);
-            if (source != memory.hitsByPlace.end())
-                bar.hits = source->second;
+            // The remainder is taken non-negative, so a bar before its section's start still
+            // names a place.
+            const auto places = static_cast<std::int64_t>(memory.barHits.size());
+            const auto place = (offset % places + places) % places;
+            bar.hits = memory.barHits[static_cast<std::size_t>(place)];
         }
         if (variedRepeats.insert(bar.sectionStart).second)
             varyFirstRepeatBar(bar.hits, kind);
@@ -204,12 +219,14 @@ void replayPatternMemory(std::vector<BarPattern>& bars)
 
 int arrangementBarLimit(double bpm, int numerator, int denominator)
 {
-    const double secondsPerBar =
-        60.0 / bpm * std::max(numerator, 1) * (4.0 / std::max(denominator, 1));
-    const double bars = std::floor(maxCaptureSeconds / secondsPerBar) + 1.0;
+    // Never fewer than a capture holds at the default tempo and metre, so short fixed structures
+    // (the 24-bar default arrangement) keep every bar at very slow tempi.
+    const double bars =
+        std::max(barsStartingInCapture(bpm, numerator, denominator),
+                 barsStartingInCapture(defaultBpm, defaultMetreValue, defaultMetreValue));
     if (!(bars < maxArrangementBars)) // also catches NaN and infinity
         return maxArrangementBars;
-    return std::max(1, static_cast<int>(bars));
+    return static_cast<int>(bars);
 }
 
 DrumArrangement buildDrumArrangement(std::vector<ArrangementSection> sections,

@@ -257,10 +257,11 @@ TEST(ArrangementBuilder, ShortFirstSectionCyclesInLongerRepeats)
     EXPECT_EQ(a.bars[15].hits[0].step, 3.0f);
 }
 
-TEST(ArrangementBuilder, MemoryLeavesUncoveredBarsAlone)
+TEST(ArrangementBuilder, MemoryPlacesFollowTheRememberedSectionsOffsets)
 {
-    // Bars 4..7 lie in a gap and belong to the last section, before its start; bars 2..3 of
-    // the remembered verse are taken by an overlapping drop listed first.
+    // Bars 6..9 lie in a gap and belong to the last section, before its start; bars 2..3 of
+    // the remembered verse [2, 6) are taken by an overlapping drop listed first, so its places
+    // 0 and 1 stay empty.
     DrumArrangement a;
     a.sections = sectionList({{"drop", 0, 4}, {"verse", 1, 6}, {"verse", 10, 14}});
     a.sections[1].startBar = 2;
@@ -276,25 +277,36 @@ TEST(ArrangementBuilder, MemoryLeavesUncoveredBarsAlone)
         a.bars.push_back(bar);
     }
     replayPatternMemory(a.bars);
-    for (int b = 0; b < 10; ++b)
-        EXPECT_EQ(a.bars[static_cast<std::size_t>(b)].hits.front().step, static_cast<float>(b))
-            << b;
-    // Verse [2, 6) is remembered at places 2 and 3 only (bars 4, 5); places 0 and 1 are empty.
-    const auto stepOf = [&a](int b)
-    { return a.bars[static_cast<std::size_t>(b)].hits.front().step; };
-    EXPECT_EQ(stepOf(10), 10.0f); // place 0: not covered, keeps its own
-    EXPECT_EQ(stepOf(11), 11.0f);
-    EXPECT_EQ(stepOf(12), 4.0f);
-    EXPECT_EQ(stepOf(13), 5.0f);
+
+    const auto text = [&a](int b)
+    {
+        std::string out;
+        for (const auto& h : a.bars[static_cast<std::size_t>(b)].hits)
+            out += h.lane.toStdString() + "@" + std::to_string(static_cast<int>(h.step)) + " ";
+        return out;
+    };
+    for (int b = 0; b < 6; ++b)
+        EXPECT_EQ(text(b), "kick@" + std::to_string(b) + " ") << b;
+    // Offsets -4..-1 and 0..3 both name places 0..3 (remainders taken non-negative); the first
+    // bar met of the repeat, bar 6, is the varied one.
+    EXPECT_EQ(text(6), "closed_hat@15 ");
+    EXPECT_EQ(text(7), "");
+    EXPECT_EQ(text(8), "kick@4 ");
+    EXPECT_EQ(text(9), "kick@5 ");
+    EXPECT_EQ(text(10), "");
+    EXPECT_EQ(text(11), "");
+    EXPECT_EQ(text(12), "kick@4 ");
+    EXPECT_EQ(text(13), "kick@5 ");
 }
 
 TEST(ArrangementBuilder, BarCountIsBoundedByACaptureLength)
 {
     EXPECT_EQ(arrangementBarLimit(128.0, 4, 4), 161); // bar 160 starts right at 300 s
     EXPECT_EQ(arrangementBarLimit(120.0, 6, 8), 201);
-    EXPECT_EQ(arrangementBarLimit(125.0, 4, 4), 157); // 156.25 bars
-    EXPECT_EQ(arrangementBarLimit(10.0, 4, 4), 13);
-    EXPECT_EQ(arrangementBarLimit(0.001, 4, 4), 1);
+    EXPECT_EQ(arrangementBarLimit(150.0, 4, 4), 188); // 187.5 bars
+    EXPECT_EQ(arrangementBarLimit(125.0, 4, 4), 161); // slower tempi keep the 128 BPM bound
+    EXPECT_EQ(arrangementBarLimit(10.0, 4, 4), 161);
+    EXPECT_EQ(arrangementBarLimit(0.001, 4, 4), 161);
     EXPECT_EQ(arrangementBarLimit(1.0e12, 4, 4), maxArrangementBars);
     EXPECT_EQ(arrangementBarLimit(std::numeric_limits<double>::infinity(), 1, 256),
               maxArrangementBars);
@@ -303,6 +315,13 @@ TEST(ArrangementBuilder, BarCountIsBoundedByACaptureLength)
                                         DspControls{}, HostMusicalContext{});
     EXPECT_EQ(a.totalBars, 161);
     expectWellFormed(a);
+
+    // A 24-bar structure keeps all its bars at a tempo whose bars outlast the capture.
+    const auto slow =
+        buildDrumArrangement(sectionList({{"intro", 0, 4}, {"drop", 4, 20}, {"outro", 20, 24}}),
+                             "edm", DspControls{}, hostContext(10.0, 4, 4));
+    EXPECT_EQ(slow.totalBars, 24);
+    expectWellFormed(slow);
 }
 
 TEST(ArrangementBuilder, IllFormedSectionListsGiveValidArrangements)
