@@ -184,8 +184,13 @@ void QuorvalentCadrilloAudioProcessor::captureBlock(const SourceView& source, in
         enoughCaptured && silentSamples.load(std::memory_order_relaxed) >=
                               static_cast<std::int64_t>(silenceEndSeconds * rate);
 
-    if ((bufferFull || stoppedAfterPlaying || longSilence) && claimCaptureEnd())
+    if (bufferFull || stoppedAfterPlaying || longSilence)
+    {
+        // Raised before the state can read 3, so that the relay, which stops once it sees the
+        // capture ended, never misses it; a claim that fails leaves a harmless extra update.
         captureEndPending.store(true);
+        claimCaptureEnd();
+    }
 }
 
 tambrelo::SpectrogramSnapshot QuorvalentCadrilloAudioProcessor::getSpectrogramSnapshot() const

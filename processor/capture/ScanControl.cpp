@@ -184,10 +184,11 @@ void QuorvalentCadrilloAudioProcessor::finishCapture()
 
 void QuorvalentCadrilloAudioProcessor::deliverCaptureEnd()
 {
+    // The state first: an end seen here had its flag raised before it.
+    const auto state = tambrelo::captureStateFromInt(captureState.load());
     if (captureEndPending.exchange(false))
         triggerAsyncUpdate();
 
-    const auto state = getCaptureState();
     if (state != CaptureState::armed && state != CaptureState::listening)
         captureEndRelay.stopTimer();
 }
