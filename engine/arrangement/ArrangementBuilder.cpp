@@ -171,10 +171,10 @@ void addBuildIntoDropPickup(DrumArrangement& arrangement, const DspControls& con
 } // namespace
 
 // The remembered bars are kept by their offset from the remembered section's start. A bar before
-// its section's start (in a gap of the section list) has no place of its own, and offsets past
-// maxArrangementBars, which only a section starting far before bar 0 reaches, are not stored, so
-// the memory never grows beyond the song's own bar count. Repeats of a remembered section whose
-// places were never filled (its first bars were taken by an overlapping section) copy them empty.
+// its section's start (in a gap of the section list) has no place of its own, and offsets from
+// maxArrangementBars on, which only a section starting far before bar 0 reaches, are not stored,
+// so the memory holds at most that many places. Repeats of a remembered section whose places were
+// never filled (its first bars were taken by an overlapping section) copy them empty.
 void replayPatternMemory(std::vector<BarPattern>& bars)
 {
     std::map<juce::String, PatternMemoryEntry> memoryByKind;
