@@ -173,11 +173,16 @@ void addBuildIntoDropPickup(DrumArrangement& arrangement, const DspControls& con
 // The remembered bars are kept by their offset from the remembered section's start. A bar before
 // its section's start (in a gap of the section list) has no place of its own, and offsets from
 // maxArrangementBars on, which only a section starting far before bar 0 reaches, are not stored,
-// so the memory holds at most that many places. Repeats of a remembered section whose places were
-// never filled (its first bars were taken by an overlapping section) copy them empty.
+// so the memory holds at most that many places. A place never filled (an overlapping section took
+// those bars) remembers nothing: repeats keep their own hits there rather than go silent.
 void replayPatternMemory(std::vector<BarPattern>& bars)
 {
-    std::map<juce::String, PatternMemoryEntry> memoryByKind;
+    struct Memory
+    {
+        PatternMemoryEntry entry;
+        std::vector<bool> filled; // per place
+    };
+    std::map<juce::String, Memory> memoryByKind;
     std::set<int> variedRepeats;
 
     for (auto& bar : bars)
@@ -188,8 +193,9 @@ void replayPatternMemory(std::vector<BarPattern>& bars)
 
         auto found = memoryByKind.find(kind);
         if (found == memoryByKind.end())
-            found = memoryByKind.emplace(kind, firstSectionEntry(bar)).first;
-        auto& memory = found->second;
+            found = memoryByKind.emplace(kind, Memory{firstSectionEntry(bar), {}}).first;
+        auto& memory = found->second.entry;
+        auto& filled = found->second.filled;
         const auto offset = static_cast<std::int64_t>(bar.barIndex) - bar.sectionStart;
 
         if (bar.sectionStart == memory.sectionStart)
@@ -198,8 +204,12 @@ void replayPatternMemory(std::vector<BarPattern>& bars)
             {
                 const auto place = static_cast<std::size_t>(offset);
                 if (memory.barHits.size() <= place)
+                {
                     memory.barHits.resize(place + 1);
+                    filled.resize(place + 1, false);
+                }
                 memory.barHits[place] = bar.hits;
+                filled[place] = true;
             }
             continue;
         }
@@ -209,8 +219,9 @@ void replayPatternMemory(std::vector<BarPattern>& bars)
             // The remainder is taken non-negative, so a bar before its section's start still
             // names a place.
             const auto places = static_cast<std::int64_t>(memory.barHits.size());
-            const auto place = (offset % places + places) % places;
-            bar.hits = memory.barHits[static_cast<std::size_t>(place)];
+            const auto place = static_cast<std::size_t>((offset % places + places) % places);
+            if (filled[place])
+                bar.hits = memory.barHits[place];
         }
         if (variedRepeats.insert(bar.sectionStart).second)
             varyFirstRepeatBar(bar.hits, kind);

@@ -261,7 +261,7 @@ TEST(ArrangementBuilder, MemoryPlacesFollowTheRememberedSectionsOffsets)
 {
     // Bars 6..9 lie in a gap and belong to the last section, before its start; bars 2..3 of
     // the remembered verse [2, 6) are taken by an overlapping drop listed first, so its places
-    // 0 and 1 stay empty.
+    // 0 and 1 remember nothing and repeats keep their own hits there.
     DrumArrangement a;
     a.sections = sectionList({{"drop", 0, 4}, {"verse", 1, 6}, {"verse", 10, 14}});
     a.sections[1].startBar = 2;
@@ -289,12 +289,12 @@ TEST(ArrangementBuilder, MemoryPlacesFollowTheRememberedSectionsOffsets)
         EXPECT_EQ(text(b), "kick@" + std::to_string(b) + " ") << b;
     // Offsets -4..-1 and 0..3 both name places 0..3 (remainders taken non-negative); the first
     // bar met of the repeat, bar 6, is the varied one.
-    EXPECT_EQ(text(6), "closed_hat@15 ");
-    EXPECT_EQ(text(7), "");
+    EXPECT_EQ(text(6), "kick@6 closed_hat@15 ");
+    EXPECT_EQ(text(7), "kick@7 ");
     EXPECT_EQ(text(8), "kick@4 ");
     EXPECT_EQ(text(9), "kick@5 ");
-    EXPECT_EQ(text(10), "");
-    EXPECT_EQ(text(11), "");
+    EXPECT_EQ(text(10), "kick@10 ");
+    EXPECT_EQ(text(11), "kick@11 ");
     EXPECT_EQ(text(12), "kick@4 ");
     EXPECT_EQ(text(13), "kick@5 ");
 }
