@@ -65,6 +65,42 @@ TEST(SongMapTransitions, AnUnsureBarLosesFillsCrashesAndColour)
     }
 }
 
+TEST(SongMapTransitions, AnUnsureFallingEdgeBarKeepsOneStrokeOfTheFillItsDampingMade)
+{
+    // Late closed hats at 60 are no fill; damped to 53 they are, after the unsure bar's fills
+    // were already removed. They then form a dense fill that only an edge bar with a high
+    // fillChance may keep one stroke of.
+    const HitList hits{hit("kick", 0), hit("closed_hat", 14, 60), hit("closed_hat", 14.5f, 60),
+                       hit("closed_hat", 15, 60), hit("closed_hat", 15.5f, 60)};
+    struct Case
+    {
+        int bar;
+        float fillChance;
+        bool keepsOne;
+    };
+    const Case cases[] = {{3, 0.68f, true}, {3, 0.6f, false}, {1, 0.9f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bar);
+        SCOPED_TRACE(c.fillChance);
+        auto bars = verseBars();
+        bars[static_cast<size_t>(c.bar)].hits = hits;
+        auto d = makeDecision(c.bar, 0.4f);
+        d.fillChance = c.fillChance;
+        d.activityDelta = -0.2f;
+        applySongMapTransitions(bars, {d});
+
+        const auto& result = bars[static_cast<size_t>(c.bar)].hits;
+        ASSERT_EQ(result.size(), c.keepsOne ? 2u : 1u);
+        EXPECT_EQ(result[0].lane, "kick");
+        if (!c.keepsOne)
+            continue;
+        EXPECT_EQ(result[1].lane, "closed_hat");
+        EXPECT_EQ(result[1].step, 14.0f);
+        EXPECT_EQ(result[1].velocity, 48);
+    }
+}
+
 TEST(SongMapTransitions, ACalmBarPlaysItsHatsAndRideQuieter)
 {
     auto bars = verseBars();
