@@ -48,9 +48,13 @@ std::optional<Options> refuse(const juce::String& message)
 std::optional<double> parseNumber(const juce::String& text)
 {
     const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789.+-eE"))
+    if (!trimmed.containsAnyOf("0123456789") || !trimmed.containsOnly("0123456789.+-eE"))
         return std::nullopt;
-    return trimmed.getDoubleValue();
+    auto rest = trimmed.getCharPointer();
+    const double value = juce::CharacterFunctions::readDoubleValue(rest);
+    if (!rest.isEmpty()) // "1-2" or "1.2.3": not one number
+        return std::nullopt;
+    return value;
 }
 
 std::optional<int> parseInteger(const juce::String& text)
