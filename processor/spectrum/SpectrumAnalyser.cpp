@@ -34,6 +34,12 @@ int spectrogramFftBin(int valueIndex, double sampleRate) noexcept
     return std::clamp(bin, firstUsableBin, lastUsableBin);
 }
 
+float spectrogramValue(float magnitude) noexcept
+{
+    const float value = std::log10(magnitude * magnitudeScale + 1.0f);
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
+
 SpectrumAnalyser::SpectrumAnalyser()
 {
     // Hann window over the whole frame, computed once instead of once per column.
@@ -95,10 +101,7 @@ void SpectrumAnalyser::computeColumn(double sampleRate) noexcept
 
     Column column;
     for (size_t j = 0; j < column.size(); ++j)
-    {
-        const float magnitude = fftData[static_cast<size_t>(binTable[j])];
-        column[j] = clampUnit(std::log10(magnitude * magnitudeScale + 1.0f));
-    }
+        column[j] = spectrogramValue(fftData[static_cast<size_t>(binTable[j])]);
     queueColumn(column);
 }
 
@@ -114,11 +117,10 @@ void SpectrumAnalyser::queueColumn(const Column& column) noexcept
     if (pendingCount == pendingCapacity)
     {
         // Only the newest columns can still be seen: the oldest waiting one makes room.
-        pendingStart = (pendingStart + 1) % pendingCapacity;
+        std::move(pending.begin() + 1, pending.end(), pending.begin());
         --pendingCount;
     }
-    pending[static_cast<size_t>((pendingStart + pendingCount) % pendingCapacity)] = column;
-    ++pendingCount;
+    pending[static_cast<size_t>(pendingCount++)] = column;
     publishPending();
 }
 
@@ -128,37 +130,32 @@ void SpectrumAnalyser::publishPending() noexcept
     if (!lock.isLocked())
         return;
 
-    for (int p = 0; p < pendingCount; ++p)
+    // A full history moves its newest columns to the front, dropping as many of the oldest as
+    // columns arrive (one move however many waited).
+    const int dropped = std::max(0, spectrumColumns + pendingCount - spectrogramHistoryColumns);
+    if (dropped > 0)
     {
-        const auto& column = pending[static_cast<size_t>((pendingStart + p) % pendingCapacity)];
-        if (spectrumColumns < spectrogramHistoryColumns)
-        {
-            const int slot = (historyStart + spectrumColumns) % spectrogramHistoryColumns;
-            spectrumHistory[static_cast<size_t>(slot)] = column;
-            ++spectrumColumns;
-        }
-        else
-        {
-            // Full: the new column replaces the oldest, which moves the start on by one.
-            spectrumHistory[static_cast<size_t>(historyStart)] = column;
-            historyStart = (historyStart + 1) % spectrogramHistoryColumns;
-        }
+        std::move(spectrumHistory.begin() + dropped, spectrumHistory.begin() + spectrumColumns,
+                  spectrumHistory.begin());
+        spectrumColumns -= dropped;
     }
-    pendingStart = 0;
+    std::copy(pending.begin(), pending.begin() + pendingCount,
+              spectrumHistory.begin() + spectrumColumns);
+    spectrumColumns += pendingCount;
     pendingCount = 0;
 }
 
 SpectrogramSnapshot SpectrumAnalyser::getSnapshot() const
 {
     SpectrogramSnapshot snapshot;
-    // Reserved before locking, so that the audio thread never waits on an allocation.
+    // Reserved before locking, so that the audio thread never finds the lock held for an
+    // allocation.
     snapshot.values.reserve(static_cast<size_t>(spectrogramHistoryColumns * spectrogramBins));
 
     const juce::ScopedLock lock(spectrumLock);
     for (int c = 0; c < spectrumColumns; ++c)
     {
-        const auto& column =
-            spectrumHistory[static_cast<size_t>((historyStart + c) % spectrogramHistoryColumns)];
+        const auto& column = spectrumHistory[static_cast<size_t>(c)];
         snapshot.values.insert(snapshot.values.end(), column.begin(), column.end());
     }
     snapshot.columns = spectrumColumns;
@@ -171,7 +168,6 @@ void SpectrumAnalyser::clearHistory() noexcept
     const juce::ScopedLock lock(spectrumLock);
     for (auto& column : spectrumHistory)
         column.fill(0.0f);
-    historyStart = 0;
     spectrumColumns = 0;
 }
 
@@ -180,7 +176,6 @@ void SpectrumAnalyser::clearInput() noexcept
     fftInput.fill(0.0f);
     fftData.fill(0.0f);
     fftFill = 0;
-    pendingStart = 0;
     pendingCount = 0;
 }
 

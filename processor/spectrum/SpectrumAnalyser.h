@@ -14,13 +14,18 @@ namespace tambrelo
 // are spaced logarithmically from 20 Hz to min(0.48 x rate, 16 kHz).
 int spectrogramFftBin(int valueIndex, double sampleRate) noexcept;
 
+// The 0..1 value shown for an FFT magnitude: log10(magnitude x 2^-11 x 80 + 1), so that 230.4 or
+// more reads as 1; NaN (from a host's broken samples) reads as 0.
+float spectrogramValue(float magnitude) noexcept;
+
 // Turns the captured audio into spectrogram columns: every 2048 samples of the mono mix become
 // one column of 72 values 0..1, and the last 240 columns are kept for the editor.
 //
 // Threads: `feed` runs on the audio thread and owns the sample input; `getSnapshot` runs on the
 // message thread. They meet only at `spectrumLock`, which the audio thread tries once per column
-// and never waits for. `clearInput` must not run during `feed` (the processor's capture lock
-// keeps them apart); `clearHistory` may run at any time.
+// and never waits for: a column that finds the lock taken waits in a queue of its own and is
+// handed over at the next attempt. `clearInput` must not run during `feed` (the processor's
+// capture lock keeps them apart); `clearHistory` may run at any time.
 class SpectrumAnalyser
 {
 public:
@@ -34,7 +39,7 @@ public:
     void feed(const float* const* channels, int numChannels, int numSamples,
               double sampleRate) noexcept;
 
-    // Message thread: a copy of the valid columns, oldest first.
+    // Message thread: a copy of the valid columns, oldest first (waits for the lock).
     SpectrogramSnapshot getSnapshot() const;
 
     // Empties the history (under the lock).
@@ -61,15 +66,13 @@ private:
     int fftFill = 0;
     double binTableRate = 0.0;
     std::array<int, spectrogramBins> binTable{};
-    // Columns finished while the editor was copying; handed over at the next attempt.
+    // Columns finished while the editor was copying, oldest first; handed over at the next attempt.
     std::array<Column, pendingCapacity> pending{};
-    int pendingStart = 0;
     int pendingCount = 0;
 
-    // Shared side. The history is a ring: column 0 of the snapshot is historyStart.
+    // Shared side: the valid columns in time order, oldest first.
     mutable juce::CriticalSection spectrumLock;
     std::array<Column, spectrogramHistoryColumns> spectrumHistory{};
-    int historyStart = 0;
     int spectrumColumns = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -45,6 +46,19 @@ TEST(SpectrogramFftBin, SpansTwentyHertzToTheTopFrequency)
     EXPECT_EQ(spectrogramFftBin(71, 192000.0), 171); // 16 kHz at a high rate
     for (int j = 1; j < spectrogramBins; ++j)
         EXPECT_GE(spectrogramFftBin(j, 48000.0), spectrogramFftBin(j - 1, 48000.0));
+}
+
+TEST(SpectrogramValue, PutsScaledMagnitudesOnALogScaleClampedToUnit)
+{
+    struct Case
+    {
+        float magnitude;
+        float value;
+    };
+    for (const Case c : {Case{0.0f, 0.0f}, Case{102.4f, std::log10(5.0f)}, Case{230.4f, 1.0f},
+                         Case{5000.0f, 1.0f}, Case{std::numeric_limits<float>::infinity(), 1.0f},
+                         Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}})
+        EXPECT_FLOAT_EQ(spectrogramValue(c.magnitude), c.value) << c.magnitude;
 }
 
 TEST(SpectrumAnalyser, SilenceGivesColumnsOfZeros)
