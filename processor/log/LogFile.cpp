@@ -42,17 +42,28 @@ void appendLine(const juce::File& logFile, const juce::String& message)
         emptyLogFile(logFile); // when this fails, the line still goes to the old file
 
     const auto line = formatLogLine(juce::Time::getCurrentTime(), message);
-    const char* const utf8 = line.toRawUTF8();
-    juce::MemoryBlock bytes;
-    for (const char* c = utf8; *c != 0; ++c)
-        if (*c != '\r')
-            bytes.append(c, 1);
 
-    juce::FileOutputStream stream(logFile, logStreamBufferBytes);
+    juce::FileOutputStream stream(logFile, logStreamBufferBytes); // appends; closed on return
     if (stream.failedToOpen())
         return;
-    stream.write(bytes.getData(), bytes.getSize());
-    stream.flush();
+    for (const char* byte = line.toRawUTF8(); *byte != 0; ++byte)
+        if (*byte != '\r' && !stream.writeByte(*byte))
+            return;
+}
+
+// Serialises the whole call, finding the file included, and keeps every failure from the caller.
+template <typename FindLogFile>
+void writeLogLocked(FindLogFile findLogFile, const juce::String& message) noexcept
+{
+    try
+    {
+        const juce::ScopedLock lock(logLock());
+        appendLine(findLogFile(), message);
+    }
+    catch (...)
+    {
+        // A log line is never worth disturbing the caller.
+    }
 }
 
 } // namespace
@@ -83,27 +94,12 @@ juce::String formatLogLine(juce::Time localTime, const juce::String& message)
 
 void writeLogTo(const juce::File& logFile, const juce::String& message) noexcept
 {
-    try
-    {
-        const juce::ScopedLock lock(logLock());
-        appendLine(logFile, message);
-    }
-    catch (...)
-    {
-        // A log line is never worth disturbing the caller.
-    }
+    writeLogLocked([&logFile] { return logFile; }, message);
 }
 
 void writeLog(const juce::String& message) noexcept
 {
-    try
-    {
-        const juce::ScopedLock lock(logLock());
-        appendLine(getLogFile(), message);
-    }
-    catch (...)
-    {
-    }
+    writeLogLocked([] { return getLogFile(); }, message);
 }
 
 } // namespace tambrelo

@@ -3,6 +3,8 @@
 #include "engine/pipeline/EngineMode.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace tambrelo
@@ -34,6 +36,18 @@ juce::String decimalText(double value, int decimals)
         scale *= 10;
 
     const double scaled = std::isfinite(value) ? value * static_cast<double>(scale) : 0.0;
+    // Far beyond any real rate, length or tempo (an absurd host value): written out exactly,
+    // as the integer arithmetic below would overflow.
+    constexpr double largestRounded = 9007199254740992.0; // 2^53
+    if (std::abs(scaled) >= largestRounded)
+    {
+        std::array<char, 400> digits{}; // room for the largest double with 9 decimals
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                       std::chars_format::fixed, decimals)
+                             .ptr;
+        return juce::String(digits.data(), static_cast<size_t>(end - digits.data()));
+    }
+
     const long long rounded = std::llround(scaled); // halves away from zero
     const long long magnitude = rounded < 0 ? -rounded : rounded;
 

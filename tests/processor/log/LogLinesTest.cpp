@@ -17,10 +17,12 @@ TEST(LogLines, DecimalTextRoundsHalvesAwayFromZero)
         int decimals;
         const char* text;
     };
-    for (const Case c : {Case{44100.0, 0, "44100"}, Case{44100.4, 0, "44100"}, Case{2.5, 0, "3"},
-                         Case{119.5, 2, "119.50"}, Case{0.125, 2, "0.13"}, Case{10.0, 1, "10.0"},
-                         Case{0.25, 1, "0.3"}, Case{-0.25, 1, "-0.3"}, Case{-0.04, 1, "0.0"},
-                         Case{std::nan(""), 1, "0.0"}})
+    for (const Case c :
+         {Case{44100.0, 0, "44100"}, Case{44100.4, 0, "44100"}, Case{2.5, 0, "3"},
+          Case{119.5, 2, "119.50"}, Case{0.125, 2, "0.13"}, Case{10.0, 1, "10.0"},
+          Case{0.25, 1, "0.3"}, Case{-0.25, 1, "-0.3"}, Case{-0.04, 1, "0.0"},
+          Case{std::nan(""), 1, "0.0"}, Case{1e30, 2, "1000000000000000019884624838656.00"},
+          Case{-1e30, 0, "-1000000000000000019884624838656"}})
         EXPECT_EQ(decimalText(c.value, c.decimals), c.text) << c.value;
 }
 
