@@ -94,10 +94,9 @@ TEST(CaptureWav, OppositeChannelsCancel)
     EXPECT_EQ(back.getMagnitude(0, 0, 48000), 0.0f);
 }
 
-TEST(CaptureWav, EveryFrameSurvivesTheChunkSeams)
+TEST(CaptureWav, EachFrameIsTheMeanOfTheCapturedChannels)
 {
-    // Several mixing chunks and a ragged end; each frame has its own value, so a dropped or
-    // repeated frame at a seam shows.
+    // Each frame has its own value, so a dropped or repeated frame shows too.
     constexpr int frames = 3 * 65536 + 17;
     juce::AudioBuffer<float> capture(2, frames + 100); // longer than the captured part
     for (int i = 0; i < capture.getNumSamples(); ++i)
@@ -106,9 +105,13 @@ TEST(CaptureWav, EveryFrameSurvivesTheChunkSeams)
         capture.setSample(1, i, static_cast<float>(i % 977) / 977.0f);
     }
 
+    const auto mono = mixCaptureToMono(capture, 2, frames);
+    ASSERT_EQ(mono.getNumChannels(), 1);
+    ASSERT_EQ(mono.getNumSamples(), frames);
+
     test::TempFolder folder;
     const auto wav = folder.file("capture.wav");
-    ASSERT_TRUE(writeCaptureWav(wav, capture, 2, frames, 96000.0));
+    ASSERT_TRUE(writeMonoWav(wav, mono, 96000.0));
 
     const auto reader = openWav(wav);
     ASSERT_NE(reader, nullptr);
@@ -118,9 +121,16 @@ TEST(CaptureWav, EveryFrameSurvivesTheChunkSeams)
     ASSERT_TRUE(reader->read(&back, 0, frames, 0, true, false));
     for (int i = 0; i < frames; ++i)
     {
-        const float mono = capture.getSample(0, i) * 0.5f + capture.getSample(1, i) * 0.5f;
-        ASSERT_EQ(back.getSample(0, i), as16Bit(mono)) << "frame " << i;
+        const float mean = capture.getSample(0, i) * 0.5f + capture.getSample(1, i) * 0.5f;
+        ASSERT_EQ(mono.getSample(0, i), mean) << "frame " << i;
+        ASSERT_EQ(back.getSample(0, i), as16Bit(mean)) << "frame " << i;
     }
+
+    // One channel of three is weighed by a third.
+    juce::AudioBuffer<float> three(3, 4);
+    three.clear();
+    three.setSample(2, 3, 0.75f);
+    EXPECT_EQ(mixCaptureToMono(three, 3, 4).getSample(0, 3), 0.75f * (1.0f / 3.0f));
 }
 
 TEST(CaptureWav, ReplacesAnOlderFile)
@@ -150,11 +160,15 @@ TEST(CaptureWav, RefusesWhatCannotBeWritten)
     EXPECT_FALSE(writeCaptureWav(wav, capture, 3, 1000, 44100.0)); // more than the buffer has
     EXPECT_FALSE(writeCaptureWav(wav, capture, 2, 1001, 44100.0));
     EXPECT_FALSE(writeCaptureWav(juce::File(), capture, 2, 1000, 44100.0));
+    EXPECT_EQ(mixCaptureToMono(capture, 2, 1001).getNumSamples(), 0);
+    EXPECT_FALSE(writeMonoWav(wav, juce::AudioBuffer<float>(), 44100.0));
     EXPECT_FALSE(wav.exists());
 
+    // The file cannot be opened: nothing new on disk.
     const auto underFile = regularFile.getChildFile("capture.wav");
     EXPECT_FALSE(writeCaptureWav(underFile, capture, 2, 1000, 44100.0));
     EXPECT_EQ(regularFile.loadFileAsString(), "x");
+    EXPECT_FALSE(underFile.exists());
 }
 
 #if TAMBRELO_TEST_FILE_SIZE_LIMIT
@@ -182,7 +196,7 @@ private:
     void (*previousHandler)(int) = nullptr;
 };
 
-TEST(CaptureWav, AFailedWriteLeavesNoFile)
+TEST(CaptureWav, AFailedWriteIsReportedAndLeavesThePartlyWrittenFile)
 {
     test::TempFolder folder;
     const auto capture = stereo(88200, 0.5f, 0.5f);
@@ -200,7 +214,8 @@ TEST(CaptureWav, AFailedWriteLeavesNoFile)
             written = writeCaptureWav(wav, capture, 2, 88200, 44100.0);
         }
         EXPECT_FALSE(written) << "limit " << limit;
-        EXPECT_FALSE(wav.exists()) << "limit " << limit;
+        EXPECT_TRUE(wav.existsAsFile()) << "limit " << limit;
+        EXPECT_LT(wav.getSize(), fullSize) << "limit " << limit;
     }
 }
 
