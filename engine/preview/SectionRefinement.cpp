@@ -32,6 +32,8 @@ bool isDropOrBuild(const juce::String& kind)
     return kind == "drop" || kind == "build";
 }
 
+// Summed in double: a running float sum drifts, so that eight decisions of 0.62 would average
+// to just below 0.62.
 float meanConfidence(const std::vector<BarDecision>& decisions)
 {
     double sum = 0.0;

@@ -93,9 +93,11 @@ TEST(SectionRefinement, FoldsOneBarSectionsOnlyWhenTheMapIsUnsure)
 {
     const std::vector<ArrangementSection> sections{
         section("verse", 0, 4, 0.6f), section("break", 4, 5, 0.1f), section("outro", 5, 8, 0.2f)};
-    expectSections(refineSectionsWithSongMap(sections, confidenceEverywhere(8, 0.7f)),
-                   {section("verse", 0, 4, 0.6f, 0), section("break", 4, 5, 0.1f, 1),
-                    section("outro", 5, 8, 0.2f, 2)});
+    // A mean of exactly 0.62 is not below the limit (a running float sum of eight 0.62s is).
+    for (const float sure : {0.7f, 0.62f})
+        expectSections(refineSectionsWithSongMap(sections, confidenceEverywhere(8, sure)),
+                       {section("verse", 0, 4, 0.6f, 0), section("break", 4, 5, 0.1f, 1),
+                        section("outro", 5, 8, 0.2f, 2)});
 
     // A quiet bar between a groove and a quiet section goes into the quiet one.
     expectSections(
