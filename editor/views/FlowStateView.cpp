@@ -25,7 +25,7 @@ constexpr int textInset = 15;
 constexpr int firstLineTop = 14;
 constexpr int lowerLinesGap = 15; // below the divider
 constexpr int maxLineHeight = 20;
-const juce::uint8 dividerAlpha = 0x4c;
+constexpr juce::uint8 dividerAlpha = 0x4c;
 
 juce::String capturedLine(double capturedSeconds)
 {

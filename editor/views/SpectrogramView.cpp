@@ -212,7 +212,8 @@ juce::Rectangle<float> SpectrogramView::cellArea(int column, int bin) const
 
 void SpectrogramView::paint(juce::Graphics& g)
 {
-    if (captureStateFromInt(state) == CaptureState::idle && values.empty() && !reportShown)
+    // Only a true idle state invites a scan; a value outside the known states is not one.
+    if (state == static_cast<int>(CaptureState::idle) && values.empty() && !reportShown)
     {
         paintPlaceholder(g);
         return;

@@ -85,11 +85,13 @@ void drawBackground(juce::Graphics& g)
     g.drawRoundedRectangle(468.5f, 24.5f, 198.0f, 58.0f, 6.0f, 0.75f);
 
     // Cards: spectrogram and meter, spider chart, choosers and drag target, knobs, flow state.
-    fillCard(g, {8.0f, 92.0f, 456.0f, 192.0f});
-    fillCard(g, {470.0f, 92.0f, 194.0f, 192.0f});
-    fillCard(g, {670.0f, 92.0f, 222.0f, 192.0f});
-    fillCard(g, {8.0f, 290.0f, 656.0f, 168.0f});
-    fillCard(g, {670.0f, 290.0f, 222.0f, 168.0f});
+    // Each frames its views with even margins: the spectrogram view (12, 121, 446, 156) by 6 at
+    // the sides and 4 below, the flow-state card (672, 289, 216, 166) by 3 all round.
+    fillCard(g, {6.0f, 92.0f, 458.0f, 189.0f});
+    fillCard(g, {470.0f, 92.0f, 194.0f, 189.0f});
+    fillCard(g, {669.0f, 92.0f, 222.0f, 189.0f});
+    fillCard(g, {6.0f, 286.0f, 658.0f, 172.0f});
+    fillCard(g, {669.0f, 286.0f, 222.0f, 172.0f});
 
     // The flat orange ground under the spectrogram view.
     g.setColour(hot);
@@ -120,11 +122,12 @@ void drawBackground(juce::Graphics& g)
         g.drawEllipse(juce::Rectangle<float>(96.0f, 96.0f).withCentre(centre), 0.6f);
     }
 
-    // The preset strip's well.
+    // The preset strip's well: 4 pixels around the slots (585 to 657, 439 to 452), clear of the
+    // card's edge.
     g.setColour(juce::Colours::black.withAlpha(0.3f));
-    g.fillRoundedRectangle(579.0f, 434.0f, 84.0f, 23.0f, 4.0f);
+    g.fillRoundedRectangle(581.0f, 435.0f, 80.0f, 21.0f, 4.0f);
     g.setColour(accent.withAlpha(0.12f));
-    g.drawRoundedRectangle(579.5f, 434.5f, 83.0f, 22.0f, 4.0f, 0.6f);
+    g.drawRoundedRectangle(581.5f, 435.5f, 79.0f, 20.0f, 4.0f, 0.6f);
 }
 
 //==============================================================================

@@ -200,6 +200,14 @@ TEST_F(SpectrogramViewPaint, PlaceholderBeforeAnyScan)
     EXPECT_TRUE(test::pixelNear(image, 443, 153, spectrogramBackgroundColour));
     EXPECT_GT(test::pixelsUnlike(image, {22, 22, 402, 112}, spectrogramBackgroundColour), 100);
     EXPECT_EQ(test::pixelsUnlike(image, {0, 0, 446, 20}, spectrogramBackgroundColour, 2), 0);
+
+    // Only state 0 is idle here: an unknown state shows the plain ground.
+    for (const int unknown : {-1, 8})
+    {
+        view.setStateInfo(unknown, 0, 0.0);
+        const auto plain = test::paintView(view);
+        EXPECT_EQ(test::pixelsUnlike(plain, {0, 0, 446, 80}, ground, 2), 0) << unknown;
+    }
 }
 
 TEST_F(SpectrogramViewPaint, LeftOverValuesInTheIdleStateShowTheHeatMapOnly)
