@@ -71,11 +71,6 @@ TempFolder openTempFolderIn(const juce::File& parent)
     return {folder, {}};
 }
 
-TempFolder openTempFolder()
-{
-    return openTempFolderIn(juce::File::getSpecialLocation(juce::File::tempDirectory));
-}
-
 juce::String tempCaptureFileName(juce::Time localTime, const juce::String& extension)
 {
     const auto suffix = extension.startsWithChar('.') ? extension : "." + extension;

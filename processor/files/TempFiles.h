@@ -22,7 +22,6 @@ struct TempFolder
 // link or belongs to another user is refused. A folder that cannot be made is not refused:
 // files in it then fail to open, as they would without the check.
 TempFolder openTempFolderIn(const juce::File& parent);
-TempFolder openTempFolder(); // under the system's temporary folder
 
 // "quorvalent_capture_" + time "%Y%m%d_%H%M%S" + extension (a "." is put in front when missing).
 // Names made within one second are the same.
