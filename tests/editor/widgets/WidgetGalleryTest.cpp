@@ -73,15 +73,18 @@ struct Gallery : juce::Component
 
         const int knobX[] = {34, 136, 234, 333, 434, 532};
         const double values[] = {0.0, 2.5, 5.0, 6.5, 8.0, 10.0};
+        const std::pair<const char*, const char*> captions[] = {
+            {"Fuller", "Sparser"}, {"Subtle", "Active"}, {"Soft", "Hard"},
+            {"Steady", "Varied"},  {"Loose", "Tight"},   {"Fewer", "More"}};
         for (int i = 0; i < 6; ++i)
         {
             auto& knob = knobs[i];
             knob.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
             knob.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
-            knob.setRange(0.0, 10.0);
+            knob.setRange(0.0, 10.0, 0.1);
             knob.setValue(values[i], juce::dontSendNotification);
-            knob.getProperties().set(knobLowText, "Low");
-            knob.getProperties().set(knobHighText, "High");
+            knob.getProperties().set(knobLowText, captions[i].first);
+            knob.getProperties().set(knobHighText, captions[i].second);
             knob.setBounds(knobX[i], 338, 104, 98);
             addAndMakeVisible(knob);
         }
