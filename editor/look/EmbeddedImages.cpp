@@ -13,10 +13,14 @@ juce::Image cached(const char* data, int size)
 }
 } // namespace
 
+// Each image is decoded once per module and then kept: the image cache alone lets go of an image
+// that no editor has held for a few seconds, and the next editor would decode it again.
 #define TAMBRELO_EMBEDDED_IMAGE(function, resource)                                                \
     juce::Image function()                                                                         \
     {                                                                                              \
-        return cached(TambreloResources::resource, TambreloResources::resource##Size);             \
+        static const juce::Image image =                                                           \
+            cached(TambreloResources::resource, TambreloResources::resource##Size);                \
+        return image;                                                                              \
     }
 
 TAMBRELO_EMBEDDED_IMAGE(backgroundImage, background_png)

@@ -60,6 +60,37 @@ TEST(EmbeddedImages, DecodedOnceAndShared)
     EXPECT_EQ(backgroundImage().getPixelData(), backgroundImage().getPixelData());
 }
 
+// Notes when an image's pixels are freed.
+struct PixelDataWatch : juce::ImagePixelData::Listener
+{
+    explicit PixelDataWatch(juce::ImagePixelData* watched) : data(watched)
+    {
+        data->listeners.add(this);
+    }
+    ~PixelDataWatch() override
+    {
+        if (!freed)
+            data->listeners.remove(this);
+    }
+    void imageDataChanged(juce::ImagePixelData*) override {}
+    void imageDataBeingDeleted(juce::ImagePixelData*) override { freed = true; }
+
+    juce::ImagePixelData* data;
+    bool freed = false;
+};
+
+TEST(EmbeddedImages, KeptDecodedWhileNoEditorHoldsThem)
+{
+    // As after an editor was closed: nobody holds the images, and the cache purges what is
+    // unused. The next editor must find them still decoded.
+    PixelDataWatch knob(knobFaceImage().getPixelData());
+    PixelDataWatch background(backgroundImage().getPixelData());
+    juce::ImageCache::releaseUnusedImages();
+    EXPECT_FALSE(knob.freed);
+    EXPECT_FALSE(background.freed);
+    EXPECT_EQ(knobFaceImage().getPixelData(), knob.data);
+}
+
 TEST(EmbeddedImages, BackgroundHasTheOrangeGroundUnderTheSpectrogram)
 {
     const auto background = backgroundImage();
