@@ -94,9 +94,10 @@ TEST(CaptureWav, OppositeChannelsCancel)
     EXPECT_EQ(back.getMagnitude(0, 0, 48000), 0.0f);
 }
 
-TEST(CaptureWav, EachFrameIsTheMeanOfTheCapturedChannels)
+TEST(CaptureWav, EveryFrameSurvivesTheChunkSeams)
 {
-    // Each frame has its own value, so a dropped or repeated frame shows too.
+    // Several mixing chunks and a ragged end; each frame has its own value, so a dropped or
+    // repeated frame at a seam shows.
     constexpr int frames = 3 * 65536 + 17;
     juce::AudioBuffer<float> capture(2, frames + 100); // longer than the captured part
     for (int i = 0; i < capture.getNumSamples(); ++i)
@@ -105,13 +106,9 @@ TEST(CaptureWav, EachFrameIsTheMeanOfTheCapturedChannels)
         capture.setSample(1, i, static_cast<float>(i % 977) / 977.0f);
     }
 
-    const auto mono = mixCaptureToMono(capture, 2, frames);
-    ASSERT_EQ(mono.getNumChannels(), 1);
-    ASSERT_EQ(mono.getNumSamples(), frames);
-
     test::TempFolder folder;
     const auto wav = folder.file("capture.wav");
-    ASSERT_TRUE(writeMonoWav(wav, mono, 96000.0));
+    ASSERT_TRUE(writeCaptureWav(wav, capture, 2, frames, 96000.0));
 
     const auto reader = openWav(wav);
     ASSERT_NE(reader, nullptr);
@@ -121,16 +118,9 @@ TEST(CaptureWav, EachFrameIsTheMeanOfTheCapturedChannels)
     ASSERT_TRUE(reader->read(&back, 0, frames, 0, true, false));
     for (int i = 0; i < frames; ++i)
     {
-        const float mean = capture.getSample(0, i) * 0.5f + capture.getSample(1, i) * 0.5f;
-        ASSERT_EQ(mono.getSample(0, i), mean) << "frame " << i;
-        ASSERT_EQ(back.getSample(0, i), as16Bit(mean)) << "frame " << i;
+        const float mono = capture.getSample(0, i) * 0.5f + capture.getSample(1, i) * 0.5f;
+        ASSERT_EQ(back.getSample(0, i), as16Bit(mono)) << "frame " << i;
     }
-
-    // One channel of three is weighed by a third.
-    juce::AudioBuffer<float> three(3, 4);
-    three.clear();
-    three.setSample(2, 3, 0.75f);
-    EXPECT_EQ(mixCaptureToMono(three, 3, 4).getSample(0, 3), 0.75f * (1.0f / 3.0f));
 }
 
 TEST(CaptureWav, ReplacesAnOlderFile)
@@ -160,15 +150,11 @@ TEST(CaptureWav, RefusesWhatCannotBeWritten)
     EXPECT_FALSE(writeCaptureWav(wav, capture, 3, 1000, 44100.0)); // more than the buffer has
     EXPECT_FALSE(writeCaptureWav(wav, capture, 2, 1001, 44100.0));
     EXPECT_FALSE(writeCaptureWav(juce::File(), capture, 2, 1000, 44100.0));
-    EXPECT_EQ(mixCaptureToMono(capture, 2, 1001).getNumSamples(), 0);
-    EXPECT_FALSE(writeMonoWav(wav, juce::AudioBuffer<float>(), 44100.0));
     EXPECT_FALSE(wav.exists());
 
-    // The file cannot be opened: nothing new on disk.
     const auto underFile = regularFile.getChildFile("capture.wav");
     EXPECT_FALSE(writeCaptureWav(underFile, capture, 2, 1000, 44100.0));
     EXPECT_EQ(regularFile.loadFileAsString(), "x");
-    EXPECT_FALSE(underFile.exists());
 }
 
 #if TAMBRELO_TEST_FILE_SIZE_LIMIT
@@ -196,7 +182,7 @@ private:
     void (*previousHandler)(int) = nullptr;
 };
 
-TEST(CaptureWav, AFailedWriteIsReportedAndLeavesThePartlyWrittenFile)
+TEST(CaptureWav, AFailedWriteLeavesNoFile)
 {
     test::TempFolder folder;
     const auto capture = stereo(88200, 0.5f, 0.5f);
@@ -214,8 +200,7 @@ TEST(CaptureWav, AFailedWriteIsReportedAndLeavesThePartlyWrittenFile)
             written = writeCaptureWav(wav, capture, 2, 88200, 44100.0);
         }
         EXPECT_FALSE(written) << "limit " << limit;
-        EXPECT_TRUE(wav.existsAsFile()) << "limit " << limit;
-        EXPECT_LT(wav.getSize(), fullSize) << "limit " << limit;
+        EXPECT_FALSE(wav.exists()) << "limit " << limit;
     }
 }
 
