@@ -58,10 +58,6 @@ juce::AudioProcessorEditor* QuorvalentCadrilloAudioProcessor::createEditor()
     return new QuorvalentCadrilloAudioProcessorEditor(*this);
 }
 
-void QuorvalentCadrilloAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
-
-void QuorvalentCadrilloAudioProcessor::setStateInformation(const void*, int) {}
-
 bool QuorvalentCadrilloAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto input = layouts.getMainInputChannelSet();
@@ -78,8 +74,3 @@ bool QuorvalentCadrilloAudioProcessor::isBusesLayoutSupported(const BusesLayout&
     return true;
 }
 
-void QuorvalentCadrilloAudioProcessor::joinJobThread()
-{
-    if (jobThread.joinable())
-        jobThread.join();
-}

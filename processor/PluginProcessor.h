@@ -5,11 +5,14 @@
 #include "processor/capture/CaptureState.h"
 #include "processor/capture/SeqLockValue.h"
 #include "processor/spectrum/SpectrumAnalyser.h"
+#include "processor/state/PluginSettings.h"
+#include "processor/state/UiSnapshot.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 namespace tambrelo::test
@@ -84,6 +87,31 @@ public:
     // Waits for a running generation job to end; returns at once when there is none.
     void joinJobThread();
 
+    //==============================================================================================
+    // Generation job (message thread)
+    void startLocalJob(const juce::File& wav, const juce::String& style,
+                       const DspControls& jobControls, const HostMusicalContext& context,
+                       int jobEngineMode, bool isRegenerate);
+    // Runs the job again on the last capture with the current feel, controls and fill style and
+    // the capture-time tempo; false (nothing changed) when no regenerate is possible now.
+    bool regenerateFromLastCapture();
+    bool canRegenerate() const;
+
+    // A fresh copy of the generated MIDI file for the host to take; false when there is none.
+    bool prepareMidiDragFile(juce::File& out);
+
+    //==============================================================================================
+    // Editor snapshot and settings (message thread)
+    tambrelo::UiSnapshot getUiSnapshot() const;
+    juce::String getSelectedStyle() const;
+    void setSelectedStyle(const juce::String& style);
+    DspControls getDspControls() const;
+    void setDspControls(const DspControls& newControls);
+    void setPreviewEngine();
+    int getActiveControlPresetSlot() const;
+    void saveControlPreset(int slot, const juce::String& style, const DspControls& presetControls);
+    bool loadControlPreset(int slot, juce::String& outStyle, DspControls& outControls);
+
     static constexpr double maxCaptureSeconds = 300.0;
     static constexpr double minCaptureSeconds = 0.25;
     static constexpr double silenceEndSeconds = 6.0;
@@ -110,6 +138,22 @@ private:
     };
 
     static BusesProperties makeBuses();
+
+    struct LocalJobArgs;
+    static void localJobThreadProc(std::unique_ptr<LocalJobArgs> args);
+    static void localJobThreadBody(const LocalJobArgs& args);
+    static bool runLocalAnalysisJob(QuorvalentCadrilloAudioProcessor& processor,
+                                    const juce::File& wav, const juce::String& style,
+                                    const DspControls& jobControls,
+                                    const HostMusicalContext& context, int jobEngineMode,
+                                    bool isRegenerate);
+    void reportJobFailure(bool isRegenerate, const juce::String& reason);
+    void cancelAndJoinJobThread();
+    void storeGeneratedMidi(const juce::File& midi, const tambrelo::ArrangementReport& report);
+
+    // The saved settings as one value, and back; the caller holds stateLock.
+    tambrelo::PluginSettings settingsLocked() const;
+    void applySettingsLocked(const tambrelo::PluginSettings& settings);
     SourceView chooseCaptureSource(const juce::AudioBuffer<float>& buffer) const noexcept;
     PlayHeadReading readHostPlayHead() const noexcept;
     void captureBlock(const SourceView& source, int numSamples, const PlayHeadReading& reading,
@@ -151,6 +195,8 @@ private:
     DspControls controls;
     HostMusicalContext captureContext;
     int engineMode = tambrelo::EngineMode::preview;
+    std::array<tambrelo::ControlPresetSlot, tambrelo::numControlPresetSlots> presetSlots;
+    int activeControlPresetSlot = 0;
     juce::String statusDetail;
     juce::File lastCaptureWav;
     juce::File generatedMidi;
@@ -162,6 +208,9 @@ private:
 
     std::atomic<bool> cancelJob{false};
     std::thread jobThread;
+    // Starting and joining the job thread happen on the message thread and, for a state
+    // restore or the destructor, on a host thread: never both at once.
+    juce::CriticalSection jobThreadLock;
 
     std::atomic<bool> captureEndPending{false};
     CaptureEndRelay captureEndRelay{*this};

@@ -1,5 +1,7 @@
 #include "processor/job/MidiDragCopy.h"
 
+#include "processor/PluginProcessor.h"
+
 #include "processor/files/TempFiles.h"
 #include "processor/log/LogFile.h"
 #include "processor/log/LogLines.h"
@@ -63,3 +65,11 @@ bool prepareMidiDragCopyIn(const juce::File& tempParent, const juce::File& gener
 }
 
 } // namespace tambrelo
+
+bool QuorvalentCadrilloAudioProcessor::prepareMidiDragFile(juce::File& out)
+{
+    // Held for the whole copy: the job cannot replace or delete the source meanwhile.
+    const juce::ScopedLock lock(stateLock);
+    return tambrelo::prepareMidiDragCopyIn(
+        juce::File::getSpecialLocation(juce::File::tempDirectory), generatedMidi, dragCopy, out);
+}

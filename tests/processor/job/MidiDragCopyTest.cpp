@@ -1,6 +1,8 @@
 #include "processor/job/MidiDragCopy.h"
 
-#include "tests/processor/job/UserFolders.h"
+#include "tests/processor/capture/ScopedUserFolders.h"
+#include "tests/processor/job/LogMessages.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +14,14 @@ namespace
 class MidiDragCopyTest : public ::testing::Test
 {
 protected:
-    test::UserFolders folders;
-    juce::File parent = folders.temp();
-    juce::File midi = folders.temp().getChildFile("generated.mid");
+    test::ScopedUserFolders folders;
+    juce::File parent = folders.tmp;
+    juce::File midi = folders.tmp.getChildFile("generated.mid");
     juce::File dragCopy, out;
 
     juce::Array<juce::File> copies() const
     {
-        return folders.processorTemp().findChildFiles(juce::File::findFiles, false,
+        return folders.captureFolder().findChildFiles(juce::File::findFiles, false,
                                                       "quorvalent_drag_*.mid");
     }
 };
@@ -31,7 +33,7 @@ TEST_F(MidiDragCopyTest, NoSourceBlocksTheDrag)
     EXPECT_FALSE(prepareMidiDragCopyIn(parent, midi, dragCopy, out));
     EXPECT_EQ(out, juce::File());
     EXPECT_TRUE(copies().isEmpty());
-    EXPECT_EQ(folders.logMessages(),
+    EXPECT_EQ(test::logMessages(),
               juce::StringArray({"MIDI drag blocked: source MIDI file is missing or empty.",
                                  "MIDI drag blocked: source MIDI file is missing or empty."}));
 }
@@ -54,7 +56,7 @@ TEST_F(MidiDragCopyTest, EachDragReplacesThePreviousCopy)
 
     EXPECT_TRUE(midi.existsAsFile()); // the source is never handed out or touched
 
-    const auto log = folders.logMessages();
+    const auto log = test::logMessages();
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[0], "MIDI drag prepared: file=" + first.getFileName() + ", bytes=20");
 }
@@ -62,8 +64,8 @@ TEST_F(MidiDragCopyTest, EachDragReplacesThePreviousCopy)
 TEST_F(MidiDragCopyTest, AnUnwritableFolderLeavesNoCopy)
 {
     ASSERT_TRUE(midi.replaceWithText("MThd"));
-    ASSERT_TRUE(folders.processorTemp().replaceWithText("a file where the folder should be"));
-    dragCopy = folders.temp().getChildFile("previous.mid");
+    ASSERT_TRUE(folders.captureFolder().replaceWithText("a file where the folder should be"));
+    dragCopy = folders.tmp.getChildFile("previous.mid");
     ASSERT_TRUE(dragCopy.replaceWithText("old copy"));
     const auto previous = dragCopy;
 
@@ -71,7 +73,7 @@ TEST_F(MidiDragCopyTest, AnUnwritableFolderLeavesNoCopy)
     EXPECT_EQ(dragCopy, juce::File());
     EXPECT_EQ(out, juce::File());
     EXPECT_FALSE(previous.exists());
-    EXPECT_EQ(folders.logMessages().strings.getLast(),
+    EXPECT_EQ(test::logMessages().strings.getLast(),
               "MIDI drag blocked: could not create drag copy.");
 }
 

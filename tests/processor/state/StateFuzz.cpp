@@ -1,8 +1,10 @@
-// A deterministic mutation fuzzer for reading saved plug-in states: it takes well-formed blocks,
-// damages them the ways saved projects get damaged (flipped and dropped bytes, truncation,
-// wrong lengths, odd attribute texts) and checks that every read either ignores the block or
-// yields settings within their ranges. Runs for a bounded time: tambrelo_state_fuzz [seconds].
+// A deterministic mutation fuzzer for the processor's setStateInformation: it takes well-formed
+// state blocks, damages them the ways saved projects get damaged (flipped and dropped bytes,
+// truncation, wrong lengths, odd attribute texts), restores each into a processor and checks
+// that the processor then saves settings within their ranges. Runs for a bounded time:
+// tambrelo_state_fuzz [seconds].
 
+#include "processor/PluginProcessor.h"
 #include "processor/state/StateXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -63,7 +65,7 @@ std::vector<Bytes> makeSeeds()
     auto odd = makeStateXml(settings);
     for (int i = 0; i < odd->getNumAttributes(); ++i)
         odd->setAttribute(odd->getAttributeName(i), oddTexts[(size_t)i % std::size(oddTexts)]);
-    odd->setAttribute("selectedStyle", juce::String::repeatedString("pop", 100000));
+    odd->setAttribute("selectedStyle", juce::String::repeatedString("pop", 20000));
     seeds.push_back(wrap(*odd));
     return seeds;
 }
@@ -166,7 +168,9 @@ int main(int argc, char** argv)
     const auto seeds = makeSeeds();
     juce::Random random(20261215); // fixed: every run tries the same inputs in the same order
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    juce::int64 runs = 0, accepted = 0;
+    juce::int64 runs = 0, changed = 0;
+    QuorvalentCadrilloAudioProcessor processor;
+    juce::MemoryBlock before, after;
 
     while (juce::Time::getMillisecondCounterHiRes() - start < seconds * 1000.0)
     {
@@ -174,19 +178,22 @@ int main(int argc, char** argv)
         for (int n = 1 + random.nextInt(4); n > 0; --n)
             mutate(bytes, random);
 
-        const auto read = readStateBlock(bytes.data(), (int)bytes.size(), PluginSettings{});
+        processor.getStateInformation(before);
+        processor.setStateInformation(bytes.data(), (int)bytes.size());
+        processor.getStateInformation(after);
         ++runs;
-        if (read.has_value())
+        if (after != before)
+            ++changed;
+
+        const auto saved = readStateBlock(after.getData(), (int)after.getSize(), {});
+        if (!saved.has_value() || !isSound(*saved))
         {
-            ++accepted;
-            if (!isSound(*read))
-            {
-                std::fprintf(stderr, "run %lld: settings out of range\n", (long long)runs);
-                return 1;
-            }
+            std::fprintf(stderr, "run %lld: the restored settings are out of range\n",
+                         (long long)runs);
+            return 1;
         }
     }
-    std::printf("%lld inputs, %lld read as a state, none out of range\n", (long long)runs,
-                (long long)accepted);
+    std::printf("%lld inputs, %lld changed the settings, none out of range\n", (long long)runs,
+                (long long)changed);
     return 0;
 }

@@ -1,0 +1,217 @@
+#include "processor/job/JobGuard.h"
+#include "tests/processor/job/JobFixture.h"
+
+#include <stdexcept>
+
+namespace tambrelo::test
+{
+namespace
+{
+
+using A = ProcessorAccess;
+
+constexpr const char* readyAt120 = "MIDI GENERATED at 120 BPM. Hold and drag into your DAW.";
+
+using GenerationJobTest = JobFixture;
+
+TEST_F(GenerationJobTest, AJobWritesTheMidiFileStoresTheReportAndLogsEachStep)
+{
+    DspControls controls;
+    controls.breakSensitivity = 12.5f;
+    controls.buildSensitivity = -1.0f;
+    const HostMusicalContext context{true, 119.5, true, 0, 0};
+
+    StatusRecorder recorder(*h);
+    h->startLocalJob(wav, "edm", controls, context, EngineMode::preview, false);
+    h->joinJobThread();
+    const auto texts = recorder.finish();
+
+    EXPECT_EQ(h->getCaptureState(), CaptureState::ready);
+    EXPECT_EQ(texts.joinIntoString(" | "),
+              juce::StringArray({"Scan audio -> Generate MIDI.", "Generating drums...",
+                                 "ANALYZING AUDIO", "GENERATING MIDI", readyAt120})
+                  .joinIntoString(" | "));
+
+    const auto snapshot = h->getUiSnapshot();
+    ASSERT_EQ(midiFiles().size(), 1);
+    EXPECT_EQ(snapshot.generatedMidi, midiFiles()[0]);
+    EXPECT_TRUE(snapshot.generatedMidi.getFileName().startsWith("quorvalent_capture_"));
+    EXPECT_TRUE(isDrumMidiFile(snapshot.generatedMidi));
+    EXPECT_TRUE(snapshot.report.arrangementLine.isNotEmpty());
+    EXPECT_FALSE(snapshot.midiReady); // no capture WAV was adopted
+
+    const auto log = logMessages();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0],
+              "Local generation job queued: wav=song.wav, bytes=" + juce::String(wav.getSize()) +
+                  ", style=edm, bpm=119.50, timeSignature=0/0, "
+                  "controls=10.0,0.0,5.0,5.0,5.0,5.0, engine=Preview");
+    EXPECT_TRUE(log[1].startsWith("Local audio analysis engine: ")) << log[1];
+    EXPECT_TRUE(log[1].endsWith(", engine=Preview")) << log[1];
+    EXPECT_EQ(log[2], "Local audio analysis engine succeeded: midi=" +
+                          snapshot.generatedMidi.getFileName() +
+                          ", bytes=" + juce::String(snapshot.generatedMidi.getSize()) +
+                          ", style=edm, bpm=119.50, bars=8, segments=" +
+                          log[2]
+                              .fromFirstOccurrenceOf("segments=", false, false)
+                              .upToFirstOccurrenceOf(",", false, false) +
+                          ", engine=Preview");
+}
+
+TEST_F(GenerationJobTest, RegenerateUsesTheSameCaptureWithTheCurrentSettings)
+{
+    adoptCapture();
+    h->startLocalJob(wav, "edm", {}, {true, 120.0, true, 4, 4}, EngineMode::preview, false);
+    h->joinJobThread();
+    ASSERT_EQ(h->getCaptureState(), CaptureState::ready);
+    EXPECT_TRUE(h->getUiSnapshot().midiReady);
+    juce::MemoryBlock first;
+    h->getUiSnapshot().generatedMidi.loadFileAsData(first);
+
+    h->setSelectedStyle("Trap");
+    DspControls other;
+    other.creativity = 9.0f;
+    other.fillFrequency = 10.0f;
+    other.fillStyle = 4;
+    h->setDspControls(other);
+    A::setEngineMode(*h, EngineMode::stable);
+
+    StatusRecorder recorder(*h);
+    ASSERT_TRUE(h->regenerateFromLastCapture());
+    h->joinJobThread();
+    const auto texts = recorder.finish();
+
+    // The capture had no tempo of its own here (it was not scanned): 128 BPM.
+    EXPECT_EQ(texts,
+              juce::StringArray({readyAt120, "Regenerating MIDI...",
+                                 "REGENERATING FROM LAST CAPTURE", "GENERATING MIDI",
+                                 "MIDI REGENERATED at 128 BPM. Hold and drag into your DAW."}));
+    EXPECT_EQ(midiFiles().size(), 1); // the previous file went, or was overwritten
+    juce::MemoryBlock second;
+    h->getUiSnapshot().generatedMidi.loadFileAsData(second);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(wav.existsAsFile());
+
+    const auto log = logMessages();
+    ASSERT_GE(log.size(), 7);
+    EXPECT_EQ(log[3], "Local regenerate selected. Using last capture WAV and capture-time "
+                      "musical context. Engine=Stable.");
+    EXPECT_TRUE(log[4].startsWith("Local regenerate job queued: wav=song.wav, bytes="));
+    EXPECT_TRUE(log[4].endsWith(", style=trap, bpm=unknown, timeSignature=unknown, "
+                                "controls=5.0,5.0,5.0,9.0,5.0,10.0, engine=Stable"))
+        << log[4];
+    EXPECT_TRUE(log[6].contains("bpm=128.00, bars=")) << log[6];
+}
+
+TEST_F(GenerationJobTest, RegenerateIsRefusedWhileScanningOrGeneratingOrWithoutACapture)
+{
+    adoptCapture();
+    for (auto state : {CaptureState::armed, CaptureState::listening, CaptureState::analyzing,
+                       CaptureState::generating})
+    {
+        A::storeState(*h, state);
+        EXPECT_FALSE(h->canRegenerate()) << static_cast<int>(state);
+        EXPECT_FALSE(h->regenerateFromLastCapture()) << static_cast<int>(state);
+        EXPECT_EQ(h->getCaptureState(), state);
+    }
+    EXPECT_TRUE(logMessages().isEmpty());
+
+    for (auto state : {CaptureState::idle, CaptureState::generatingQueued, CaptureState::ready,
+                       CaptureState::error})
+    {
+        A::storeState(*h, state);
+        EXPECT_TRUE(h->canRegenerate()) << static_cast<int>(state);
+    }
+
+    ASSERT_TRUE(wav.replaceWithText("")); // an empty capture is none
+    EXPECT_FALSE(h->regenerateFromLastCapture());
+    wav.deleteFile();
+    EXPECT_FALSE(h->regenerateFromLastCapture());
+    EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+}
+
+TEST_F(GenerationJobTest, ARescanWaitsForTheJobAndClearsItsMidiButKeepsTheCapture)
+{
+    adoptCapture();
+    ASSERT_TRUE(h->regenerateFromLastCapture());
+    h.startScan();
+
+    EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+    EXPECT_EQ(A::statusText(*h), "Armed. Press Play in your DAW.");
+    EXPECT_TRUE(midiFiles().isEmpty());
+    EXPECT_EQ(A::files(*h).generatedMidi, juce::File());
+    EXPECT_TRUE(wav.existsAsFile());
+
+    // A cancel while armed, then a regenerate from the kept capture.
+    h->cancelJobAndReset();
+    ASSERT_TRUE(h->regenerateFromLastCapture());
+    h->joinJobThread();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::ready);
+}
+
+TEST_F(GenerationJobTest, DestroyingTheProcessorWaitsForTheJobThenDeletesItsFiles)
+{
+    adoptCapture();
+    ASSERT_TRUE(h->regenerateFromLastCapture());
+    h.processor.reset();
+    EXPECT_TRUE(midiFiles().isEmpty());
+    EXPECT_FALSE(wav.exists());
+    const auto log = logMessages();
+    EXPECT_TRUE(log.strings.getLast().startsWith("Local audio analysis engine succeeded"));
+}
+
+TEST_F(GenerationJobTest, AMidiFileThatCannotBeWrittenEndsInTheFailureText)
+{
+    adoptCapture();
+    ASSERT_TRUE(h->regenerateFromLastCapture());
+    h->joinJobThread();
+    const auto previous = A::files(*h).generatedMidi;
+    const auto previousReport = A::lastReport(*h);
+    ASSERT_TRUE(previous.existsAsFile());
+
+    // Folders stand where the MIDI files of the next seconds would go (from the next second,
+    // as this one's name is taken by the previous file).
+    const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::seconds(1);
+    while (juce::Time::getCurrentTime().toMilliseconds() / 1000 < now.toMilliseconds() / 1000)
+        juce::Thread::sleep(5);
+    for (int s = 0; s < 120; ++s)
+    {
+        const auto name = (now + juce::RelativeTime::seconds(s))
+                              .formatted("quorvalent_capture_%Y%m%d_%H%M%S.mid");
+        h.folders.captureFolder().getChildFile(name).getChildFile("blocker").create();
+    }
+
+    ASSERT_TRUE(h->regenerateFromLastCapture());
+    h->joinJobThread();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+    EXPECT_EQ(A::statusText(*h), "Could not regenerate MIDI. Please try again.");
+    EXPECT_EQ(A::files(*h).generatedMidi, previous);
+    EXPECT_EQ(A::lastReport(*h).arrangementLine, previousReport.arrangementLine);
+    EXPECT_FALSE(h->getUiSnapshot().midiReady);
+
+    const auto log = logMessages();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[log.size() - 2],
+              "Local audio analysis engine failed: MIDI file was not written.");
+    EXPECT_EQ(log[log.size() - 1], "Local audio analysis engine failed. API fallback is disabled.");
+
+    // After a failed job a regenerate runs again on the same capture.
+    EXPECT_TRUE(h->canRegenerate());
+}
+
+TEST(JobGuard, CatchesWhatTheWorkThrows)
+{
+    juce::String reason;
+    EXPECT_TRUE(runCatchingExceptions([] {}, reason));
+    EXPECT_TRUE(reason.isEmpty());
+
+    EXPECT_FALSE(runCatchingExceptions([] { throw std::runtime_error("disk gone"); }, reason));
+    EXPECT_EQ(reason, "disk gone");
+    EXPECT_FALSE(runCatchingExceptions([] { throw std::bad_alloc(); }, reason));
+    EXPECT_EQ(reason, "out of memory");
+    EXPECT_FALSE(runCatchingExceptions([] { throw 42; }, reason));
+    EXPECT_EQ(reason, "an unknown error");
+}
+
+} // namespace
+} // namespace tambrelo::test
