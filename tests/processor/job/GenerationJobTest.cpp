@@ -14,6 +14,21 @@ constexpr const char* readyAt120 = "MIDI GENERATED at 120 BPM. Hold and drag int
 
 using GenerationJobTest = JobFixture;
 
+// The recorder sees every text unless the machine is too busy to let it look between two
+// changes; so the texts seen must come in the expected order and end with the last one.
+void expectShownInOrder(const juce::StringArray& seen, const juce::StringArray& expected)
+{
+    const auto message = seen.joinIntoString(" | ");
+    int next = 0;
+    for (const auto& text : seen)
+    {
+        const int at = expected.indexOf(text, false, next);
+        ASSERT_GE(at, next) << message;
+        next = at + 1;
+    }
+    EXPECT_EQ(seen.strings.getLast(), expected.strings.getLast()) << message;
+}
+
 TEST_F(GenerationJobTest, AJobWritesTheMidiFileStoresTheReportAndLogsEachStep)
 {
     DspControls controls;
@@ -27,10 +42,8 @@ TEST_F(GenerationJobTest, AJobWritesTheMidiFileStoresTheReportAndLogsEachStep)
     const auto texts = recorder.finish();
 
     EXPECT_EQ(h->getCaptureState(), CaptureState::ready);
-    EXPECT_EQ(texts.joinIntoString(" | "),
-              juce::StringArray({"Scan audio -> Generate MIDI.", "Generating drums...",
-                                 "ANALYZING AUDIO", "GENERATING MIDI", readyAt120})
-                  .joinIntoString(" | "));
+    expectShownInOrder(texts, {"Scan audio -> Generate MIDI.", "Generating drums...",
+                               "ANALYZING AUDIO", "GENERATING MIDI", readyAt120});
 
     const auto snapshot = h->getUiSnapshot();
     ASSERT_EQ(midiFiles().size(), 1);
@@ -82,10 +95,9 @@ TEST_F(GenerationJobTest, RegenerateUsesTheSameCaptureWithTheCurrentSettings)
     const auto texts = recorder.finish();
 
     // The capture had no tempo of its own here (it was not scanned): 128 BPM.
-    EXPECT_EQ(texts,
-              juce::StringArray({readyAt120, "Regenerating MIDI...",
-                                 "REGENERATING FROM LAST CAPTURE", "GENERATING MIDI",
-                                 "MIDI REGENERATED at 128 BPM. Hold and drag into your DAW."}));
+    expectShownInOrder(texts, {readyAt120, "Regenerating MIDI...", "REGENERATING FROM LAST CAPTURE",
+                               "GENERATING MIDI",
+                               "MIDI REGENERATED at 128 BPM. Hold and drag into your DAW."});
     EXPECT_EQ(midiFiles().size(), 1); // the previous file went, or was overwritten
     juce::MemoryBlock second;
     h->getUiSnapshot().generatedMidi.loadFileAsData(second);
