@@ -73,6 +73,11 @@ void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
 
     tambrelo::writeLog(tambrelo::tempWavWrittenLine(rate, frames, wav.getSize()));
 
+    // A state restore on a host thread cannot come between adopting the WAV and starting the job.
+    const juce::ScopedLock jobGuard(jobThreadLock);
+    juce::String jobStyle;
+    DspControls jobControls;
+    HostMusicalContext jobContext;
     int jobEngineMode = 0;
     {
         const juce::ScopedLock lock(stateLock);
@@ -95,10 +100,14 @@ void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
         captureContext.hasTimeSignature = numerator >= 1 && denominator >= 1;
         captureContext.numerator = numerator;
         captureContext.denominator = denominator;
+        jobContext = captureContext;
+        jobStyle = selectedStyle;
+        jobControls = controls;
         jobEngineMode = engineMode;
 
         tambrelo::deleteReplacedTempFile(previous, wav);
     }
 
     tambrelo::writeLog(tambrelo::analysisEngineSelectedLine(jobEngineMode));
+    startLocalJob(wav, jobStyle, jobControls, jobContext, jobEngineMode, false);
 }

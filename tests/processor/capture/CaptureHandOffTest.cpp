@@ -63,8 +63,10 @@ TEST(CaptureHandOffTest, TenSecondsAt44100WriteAMono16BitWavAndQueueTheJob)
     runStereo(h, 441'000, 0.5f, 0.5f);
     stopAndHandOff(h);
 
-    EXPECT_EQ(h->getCaptureState(), CaptureState::generatingQueued);
-    EXPECT_EQ(A::statusText(*h), "Generating drums...");
+    // The hand-off queued the job on the WAV; it has run to its end once joined.
+    EXPECT_NE(h->getCaptureState(), CaptureState::error);
+    h->joinJobThread();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::ready);
 
     const auto wavs = captureWavs(h);
     ASSERT_EQ(wavs.size(), 1);
@@ -100,7 +102,8 @@ TEST(CaptureHandOffTest, TenSecondsAt44100WriteAMono16BitWavAndQueueTheJob)
     EXPECT_EQ(context.denominator, 4);
 
     const auto lines = logLines();
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[2].contains(" | Local generation job queued: wav=" + wav.getFileName()));
     EXPECT_TRUE(lines[0].endsWith(" | Temp WAV written: mono, 16-bit, sampleRate=44100, "
                                   "seconds=10.0, bytes=" +
                                   juce::String(wav.getSize())));
@@ -116,8 +119,9 @@ TEST(CaptureHandOffTest, OppositeChannelsCancelOut)
     h.startScan();
     runStereo(h, 400, 0.5f, -0.5f);
     stopAndHandOff(h);
+    h->joinJobThread();
 
-    ASSERT_EQ(h->getCaptureState(), CaptureState::generatingQueued);
+    ASSERT_EQ(h->getCaptureState(), CaptureState::ready);
     juce::WavAudioFormat format;
     std::unique_ptr<juce::AudioFormatReader> reader(
         format.createReaderFor(new juce::FileInputStream(A::files(*h).lastCaptureWav), true));
@@ -144,9 +148,11 @@ TEST(CaptureHandOffTest, CaptureEndedOnTheAudioThreadIsHandedOffOnce)
 
     ASSERT_TRUE(pumpUntil([&] { return h->getCaptureState() != CaptureState::analyzing; }));
     pumpMessages(50);
-    EXPECT_EQ(h->getCaptureState(), CaptureState::generatingQueued);
+    h->joinJobThread();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::ready);
     EXPECT_EQ(captureWavs(h).size(), 1);
-    EXPECT_EQ(logLines().size(), 2);
+    EXPECT_EQ(logLines().joinIntoString("\n").indexOf("Temp WAV written"),
+              logLines().joinIntoString("\n").lastIndexOf("Temp WAV written"));
 }
 
 TEST(CaptureHandOffTest, NewerCaptureReplacesThePreviousWav)
@@ -176,7 +182,8 @@ TEST(CaptureHandOffTest, SameSecondCaptureKeepsTheNewFile)
         h.runSamples(300, 0.5f);
         stopAndHandOff(h);
     }
-    ASSERT_EQ(h->getCaptureState(), CaptureState::generatingQueued);
+    h->joinJobThread();
+    ASSERT_EQ(h->getCaptureState(), CaptureState::ready);
     const auto wavs = captureWavs(h);
     ASSERT_EQ(wavs.size(), 1);
     EXPECT_EQ(A::files(*h).lastCaptureWav, wavs[0]);

@@ -71,6 +71,46 @@ TEST_F(GenerationJobTest, AJobWritesTheMidiFileStoresTheReportAndLogsEachStep)
                           ", engine=Preview");
 }
 
+TEST_F(GenerationJobTest, AScanOfASongEndsWithTheMidiFileReady)
+{
+    const auto song = demo::synthesiseDemoSong(rate, {120.0, 8});
+    h.playHead.setPosition(true, 120.0, std::make_pair(4, 4));
+    h.startScan("house");
+    juce::AudioBuffer<float> block(2, h.blockSize);
+    for (int start = 0; start < song.getNumSamples(); start += h.blockSize)
+    {
+        const int n = juce::jmin(h.blockSize, song.getNumSamples() - start);
+        block.setSize(2, n, false, false, true);
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom(c, 0, song, c, start, n);
+        h.runBuffer(block);
+    }
+    h.playHead.setPosition(false, 120.0, std::make_pair(4, 4));
+    h.runBlock(h.blockSize, 0.0f); // the transport stopped: the capture ends
+
+    ASSERT_TRUE(pumpUntil([&] { return h->getCaptureState() != CaptureState::analyzing; }));
+    h->joinJobThread();
+
+    const auto snapshot = h->getUiSnapshot();
+    EXPECT_EQ(snapshot.state, static_cast<int>(CaptureState::ready));
+    EXPECT_EQ(snapshot.statusText, readyAt120);
+    EXPECT_TRUE(snapshot.midiReady);
+    EXPECT_TRUE(isDrumMidiFile(snapshot.generatedMidi));
+    EXPECT_TRUE(snapshot.report.arrangementLine.isNotEmpty());
+    EXPECT_EQ(snapshot.hostContextText, "120 BPM - 4/4");
+
+    const auto log = logMessages();
+    ASSERT_EQ(log.size(), 5);
+    EXPECT_TRUE(log[0].startsWith("Temp WAV written: mono, 16-bit, sampleRate=44100, seconds=16."));
+    EXPECT_EQ(log[1], "Local audio analysis engine selected. API engine disabled for this "
+                      "build. Engine=Preview.");
+    EXPECT_TRUE(log[2].contains(", style=house, bpm=120.00, timeSignature=4/4, "
+                                "controls=5.0,5.0,5.0,5.0,5.0,5.0, engine=Preview"));
+    EXPECT_TRUE(log[3].startsWith("Local audio analysis engine: "));
+    EXPECT_TRUE(log[4].startsWith("Local audio analysis engine succeeded: midi=" +
+                                  snapshot.generatedMidi.getFileName()));
+}
+
 TEST_F(GenerationJobTest, RegenerateUsesTheSameCaptureWithTheCurrentSettings)
 {
     adoptCapture();
