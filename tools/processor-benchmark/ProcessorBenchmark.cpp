@@ -1,5 +1,6 @@
 // Audio-thread cost of processBlock at 48 kHz while idle, armed and listening. The "load"
-// counter is CPU seconds per second of audio: 0.002 means a fifth of a percent of one core.
+// counter is CPU seconds per second of audio: 0.002 means a fifth of a percent of one core;
+// "allocs" counts the heap allocations that processBlock made per block (it must make none).
 //
 //   tambrelo_processor_benchmark [--benchmark_repetitions=5 ...]
 
@@ -9,7 +10,69 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+
+namespace
+{
+thread_local bool countingAllocations = false;
+thread_local long long allocationCount = 0;
+
+[[maybe_unused]] void noteAllocation() noexcept
+{
+    if (countingAllocations)
+        ++allocationCount;
+}
+} // namespace
+
+#if defined(__GLIBC__)
+// Every heap allocation of the process goes through these (operator new included), so that the
+// timed blocks can count their own. glibc's own entry points do the work. Elsewhere the count
+// stays 0 and means nothing.
+extern "C"
+{
+    void* __libc_malloc(size_t);
+    void* __libc_calloc(size_t, size_t);
+    void* __libc_realloc(void*, size_t);
+    void* __libc_memalign(size_t, size_t);
+}
+
+extern "C"
+{
+    void* malloc(size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc(size);
+    }
+    void* calloc(size_t count, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc(count, size);
+    }
+    void* realloc(void* pointer, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc(pointer, size);
+    }
+    void* memalign(size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign(alignment, size);
+    }
+    void* aligned_alloc(size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign(alignment, size);
+    }
+    int posix_memalign(void** result, size_t alignment, size_t size)
+    {
+        noteAllocation();
+        *result = __libc_memalign(alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+}
+#endif
 
 namespace
 {
@@ -76,9 +139,12 @@ void processBlockCost(benchmark::State& state)
     enterPhase(processor, phase, signal, silence);
 
     juce::MidiBuffer midi;
+    allocationCount = 0;
     for (auto _ : state)
     {
+        countingAllocations = true;
         processor.processBlock(block, midi);
+        countingAllocations = false;
         benchmark::ClobberMemory();
 
         // A full capture buffer (300 s) ends the capture: start the next one untimed.
@@ -93,6 +159,8 @@ void processBlockCost(benchmark::State& state)
     const double blockSeconds = blockSize / benchmarkRate;
     state.counters["load"] = benchmark::Counter(
         blockSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocationCount),
+                                                  benchmark::Counter::kAvgIterations);
     state.SetLabel(phase == Phase::idle ? "idle" : phase == Phase::armed ? "armed" : "listening");
 }
 
