@@ -10,6 +10,7 @@ namespace
 {
 
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
+constexpr float masterGain = 0.5f;
 
 // How each stretch of the song plays, as levels 0..1 of its parts.
 struct Stretch
@@ -94,9 +95,10 @@ juce::AudioBuffer<float> synthesiseDemoSong(double sampleRate, const DemoSongSha
             (float)(std::sin(twoPi * root * 4.0 * t) + std::sin(twoPi * root * 5.0 * t) +
                     std::sin(twoPi * root * 6.0 * t));
 
+        // Mixed with headroom, as a mastered song leaves it: no clipping.
         const float mid = 0.7f * (kick + snare + bass);
-        left[i] = juce::jlimit(-1.0f, 1.0f, mid + hats * 0.8f + pad);
-        right[i] = juce::jlimit(-1.0f, 1.0f, mid + hats + pad * 0.9f);
+        left[i] = juce::jlimit(-1.0f, 1.0f, masterGain * (mid + hats * 0.8f + pad));
+        right[i] = juce::jlimit(-1.0f, 1.0f, masterGain * (mid + hats + pad * 0.9f));
     }
     return audio;
 }

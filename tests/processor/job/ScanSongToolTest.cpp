@@ -1,0 +1,45 @@
+// The run command's tool on its demo song, as the README runs it.
+
+#include "tests/processor/capture/ScopedUserFolders.h"
+#include "tests/processor/job/JobFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tambrelo::test
+{
+namespace
+{
+
+TEST(ScanSongToolTest, TheDemoSongComesOutAsADrumMidiFile)
+{
+    ScopedUserFolders folders;
+    const auto output = folders.tmp.getChildFile("drums.mid");
+
+    juce::ChildProcess tool;
+    ASSERT_TRUE(
+        tool.start(juce::StringArray{TAMBRELO_SCAN_SONG_TOOL, "--feel", "trap", "--fill-style",
+                                     "Drum Stop", "--output", output.getFullPathName()}));
+    const auto printed = tool.readAllProcessOutput();
+    ASSERT_TRUE(tool.waitForProcessToFinish(60'000));
+    EXPECT_EQ(tool.getExitCode(), 0u) << printed;
+
+    EXPECT_TRUE(isDrumMidiFile(output)) << printed;
+    for (const char* text :
+         {"Armed. Press Play in your DAW.", "Listening...", "ANALYZING AUDIO", "GENERATING MIDI",
+          "MIDI GENERATED at 120 BPM.", "structure:", "MIDI file: "})
+        EXPECT_TRUE(printed.contains(text)) << text << "\n" << printed;
+    EXPECT_TRUE(printed.trimEnd().endsWith(output.getFullPathName())) << printed;
+}
+
+TEST(ScanSongToolTest, BadOptionsAreRefused)
+{
+    juce::ChildProcess tool;
+    ASSERT_TRUE(tool.start(juce::StringArray{TAMBRELO_SCAN_SONG_TOOL, "--bpm", "fast"}));
+    const auto printed = tool.readAllProcessOutput();
+    ASSERT_TRUE(tool.waitForProcessToFinish(10'000));
+    EXPECT_EQ(tool.getExitCode(), 2u);
+    EXPECT_TRUE(printed.contains("cannot read --bpm fast")) << printed;
+}
+
+} // namespace
+} // namespace tambrelo::test
