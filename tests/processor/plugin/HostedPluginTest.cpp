@@ -123,5 +123,93 @@ TEST_F(HostedPluginTest, AudioPassesThroughBitForBitWithoutLatency)
     instance->releaseResources();
 }
 
+// The hosted instance's state is the framework's "VST3PluginState" element; its "IComponent"
+// child carries, in base 64, the plug-in's own block followed by the framework's private data.
+juce::MemoryBlock componentChunk(const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int)hostState.getSize());
+    if (xml != nullptr)
+        if (const auto* component = xml->getChildByName("IComponent"))
+            chunk.fromBase64Encoding(component->getAllSubText());
+    return chunk;
+}
+
+juce::MemoryBlock withComponentChunk(const juce::MemoryBlock& hostState,
+                                     const juce::MemoryBlock& chunk)
+{
+    auto xml =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int)hostState.getSize());
+    auto* component = xml->getChildByName("IComponent");
+    component->deleteAllTextElements();
+    component->addTextElement(chunk.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary(*xml, result);
+    return result;
+}
+
+// The plug-in's own element at the start of a component chunk.
+std::unique_ptr<juce::XmlElement> pluginState(const juce::MemoryBlock& chunk)
+{
+    return juce::AudioProcessor::getXmlFromBinary(chunk.getData(), (int)chunk.getSize());
+}
+
+// The length of the plug-in's own block: "VC2!", the text's length, the text, a zero byte.
+size_t pluginBlockSize(const juce::MemoryBlock& chunk)
+{
+    return 9 +
+           (size_t)juce::ByteOrder::littleEndianInt(static_cast<const char*>(chunk.getData()) + 4);
+}
+
+TEST_F(HostedPluginTest, StateSavedByOneInstanceRestoresInAnother)
+{
+    juce::MemoryBlock saved;
+    instance->getStateInformation(saved);
+    const auto chunk = componentChunk(saved);
+    ASSERT_GT(chunk.getSize(), 8u);
+    const auto defaults = pluginState(chunk);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->getTagName(), "QuorvalentCadrilloState");
+    EXPECT_EQ(defaults->getStringAttribute("selectedStyle"), "edm");
+    EXPECT_EQ(defaults->getNumAttributes(), 39);
+
+    // A project's settings, given to the first instance as the host restores a project.
+    auto settings = std::make_unique<juce::XmlElement>(*defaults);
+    settings->setAttribute("selectedStyle", "trap");
+    settings->setAttribute("engineMode", "Stable");
+    settings->setAttribute("breakSensitivity", 2.5);
+    settings->setAttribute("fillStyle", "Drum Stop");
+    settings->setAttribute("activeControlPresetSlot", 1);
+    settings->setAttribute("preset1HasValue", "1");
+    settings->setAttribute("preset1Style", "house");
+    settings->setAttribute("preset1Creativity", 9.0);
+    juce::MemoryBlock project;
+    juce::AudioProcessor::copyXmlToBinary(*settings, project);
+    const auto tail = static_cast<const char*>(chunk.getData()) + pluginBlockSize(chunk);
+    project.append(tail, chunk.getSize() - pluginBlockSize(chunk));
+    const auto projectState = withComponentChunk(saved, project);
+    instance->setStateInformation(projectState.getData(), (int)projectState.getSize());
+
+    juce::MemoryBlock fromFirst;
+    instance->getStateInformation(fromFirst);
+    const auto first = pluginState(componentChunk(fromFirst));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isEquivalentTo(settings.get(), false)) << first->toString();
+
+    // The second instance takes the first one's saved state.
+    juce::String error;
+    auto second = format.createInstanceFromDescription(description, 48000.0, 512, error);
+    ASSERT_NE(second, nullptr) << error;
+    second->setStateInformation(fromFirst.getData(), (int)fromFirst.getSize());
+    juce::MemoryBlock fromSecond;
+    second->getStateInformation(fromSecond);
+    const auto restored = pluginState(componentChunk(fromSecond));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(restored->isEquivalentTo(first.get(), false)) << restored->toString();
+    EXPECT_EQ(restored->getStringAttribute("selectedStyle"), "trap");
+    EXPECT_EQ(restored->getStringAttribute("preset1Style"), "house");
+}
+
 } // namespace
 } // namespace tambrelo::test
