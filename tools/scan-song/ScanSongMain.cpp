@@ -314,7 +314,9 @@ int run(const Options& options)
 
     // The same copy that the editor's SAVE MIDI... makes, then the user's file.
     juce::File copy;
-    if (!processor.prepareMidiDragFile(copy) || !tambrelo::copyFileCompletely(copy, options.output))
+    if (!processor.prepareMidiDragFile(copy) ||
+        !options.output.getParentDirectory().createDirectory() ||
+        !tambrelo::copyFileCompletely(copy, options.output))
         return fail("could not write " + options.output.getFullPathName());
 
     showReport(snapshot.report);
