@@ -1,0 +1,209 @@
+// The editor's click and drag handlers: scan, cancel, stop, regenerate, drag and save the MIDI
+// file, the two panels and the settings reset.
+#include "editor/window/PluginEditor.h"
+
+#include "editor/window/ControlMapping.h"
+#include "editor/window/MidiSaveFile.h"
+#include "processor/PluginProcessor.h"
+
+using namespace tambrelo;
+
+namespace
+{
+
+constexpr const char* saveDialogTitle = "Save MIDI";
+constexpr const char* saveFileName = "Quorvalent Tambrelo.mid";
+constexpr const char* saveFilePattern = "*.mid";
+constexpr int saveDialogFlags = juce::FileBrowserComponent::saveMode |
+                                juce::FileBrowserComponent::canSelectFiles |
+                                juce::FileBrowserComponent::warnAboutOverwriting;
+
+bool isNonEmptyFile(const juce::File& file)
+{
+    return file.existsAsFile() && file.getSize() > 0;
+}
+
+} // namespace
+
+void QuorvalentCadrilloAudioProcessorEditor::onScanClicked()
+{
+    const auto s = processorRef.getUiSnapshot();
+    switch (captureStateFromInt(s.state))
+    {
+    case CaptureState::armed:
+        cancelCapture();
+        break;
+    case CaptureState::listening:
+        processorRef.stopCapture(); // the next tick shows the result
+        break;
+    default:
+        armScan();
+        break;
+    }
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::cancelCapture()
+{
+    processorRef.cancelJobAndReset();
+    clearSpectrogramView();
+    refreshFromProcessor();
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::armScan()
+{
+    // A scan never ends in the ready blink.
+    waitingForMidi = false;
+    sawMidiNotReady = false;
+    clearOfferedMidi();
+
+    processorRef.setPreviewEngine();
+    rememberPendingGenerationSettings();
+    processorRef.startScan(selectedStyleId(), readControlsFromUi());
+
+    clearSpectrogramView();
+    refreshFromProcessor();
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::onMidiDragStart()
+{
+    startExternalMidiDrag();
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::startExternalMidiDrag()
+{
+    // The target reports only drags that began with a press while it was ready; the file it
+    // offered must still be the processor's ready MIDI file.
+    if (midiFilePath.isEmpty())
+        return;
+
+    juce::File copy;
+    if (!processorRef.prepareMidiDragFile(copy) || !isNonEmptyFile(copy))
+        return;
+
+    // The host gets a copy it may import but not move, so the generated file stays intact.
+    juce::DragAndDropContainer::performExternalDragDropOfFiles({copy.getFullPathName()}, false);
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::onRegenerateClicked()
+{
+    requestRegenerate();
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::requestRegenerate()
+{
+    waitingForMidi = true;
+    sawMidiNotReady = false;
+    clearOfferedMidi();
+
+    rememberPendingGenerationSettings();
+    processorRef.setSelectedStyle(selectedStyleId());
+    processorRef.setDspControls(readControlsFromUi());
+    processorRef.setPreviewEngine();
+    processorRef.regenerateFromLastCapture();
+
+    refreshFromProcessor();
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::onSaveMidiClicked()
+{
+    handleMidiSave();
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::handleMidiSave()
+{
+    juce::File copy;
+    if (!processorRef.prepareMidiDragFile(copy))
+        return;
+
+    const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    // Without a documents folder the dialog starts in the home folder.
+    const juce::File initialFile =
+        documents.getFullPathName().isNotEmpty()
+            ? documents.getChildFile(saveFileName)
+            : juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                  .getChildFile(saveFileName);
+
+    saveChooser =
+        std::make_unique<juce::FileChooser>(saveDialogTitle, initialFile, saveFilePattern);
+    juce::Component::SafePointer<QuorvalentCadrilloAudioProcessorEditor> editor(this);
+    saveChooser->launchAsync(saveDialogFlags,
+                             [editor, copy](const juce::FileChooser& chooser)
+                             {
+                                 if (editor != nullptr)
+                                     editor->onMidiSaveChosen(chooser, copy);
+                             });
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::onMidiSaveChosen(const juce::FileChooser& chooser,
+                                                              const juce::File& sourceCopy)
+{
+    const auto chosen = chooser.getResult();
+    if (chosen.getFullPathName().isEmpty())
+        return; // cancelled
+
+    // The copy may have gone while the dialog was open (a new scan or drag replaces it).
+    if (!isNonEmptyFile(sourceCopy))
+        return;
+
+    const auto target = midiSaveTarget(chosen);
+    if (!saveNeedsReplaceConfirmation(chosen, target))
+    {
+        writeFileReplacing(sourceCopy, target);
+        return;
+    }
+
+    const auto options =
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::WarningIcon)
+            .withTitle(saveDialogTitle)
+            .withMessage(target.getFileName() + " already exists. Do you want to replace it?")
+            .withButton("Replace")
+            .withButton("Cancel")
+            .withAssociatedComponent(this);
+    juce::Component::SafePointer<QuorvalentCadrilloAudioProcessorEditor> editor(this);
+    juce::AlertWindow::showAsync(options,
+                                 [editor, sourceCopy, target](int button)
+                                 {
+                                     // The first button answers 1; the source is checked again
+                                     // after this second wait.
+                                     if (editor != nullptr && button == 1 &&
+                                         isNonEmptyFile(sourceCopy))
+                                         writeFileReplacing(sourceCopy, target);
+                                 });
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::onSettingsClicked()
+{
+    settingsPanel.setVisible(true);
+    settingsPanel.toFront(true);
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::onHelpClicked()
+{
+    helpPanel.setVisible(true);
+    helpPanel.toFront(true);
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::onSettingsClose()
+{
+    settingsPanel.setVisible(false);
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::resetAllSettings()
+{
+    const juce::String defaultStyle = styleIdForFeelId(defaultFeelId);
+    selectFeelFromStyleId(defaultStyle);
+    processorRef.setSelectedStyle(defaultStyle);
+    processorRef.setPreviewEngine();
+
+    applyControlsToUi(DspControls{});
+    processorRef.setDspControls(readControlsFromUi());
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::clearSpectrogramView()
+{
+    SpectrogramSnapshot empty;
+    empty.bins = 0;
+    spectrogramView.setSpectrogram(empty);
+    spectrogramView.setAnalysis(ArrangementReport{}, false);
+}

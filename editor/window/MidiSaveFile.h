@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tambrelo
+{
+
+// Where a name chosen in the save dialog is written: ".mid" (any case) is kept, another
+// extension is replaced by ".mid" and a name without one gets ".mid" appended.
+juce::File midiSaveTarget(const juce::File& chosen);
+
+// The dialog warned only about the name the user typed: when ".mid" made it another name that
+// already exists, the user has to agree before that file is replaced.
+bool saveNeedsReplaceConfirmation(const juce::File& chosen, const juce::File& target);
+
+// Copies source to target through a temporary sibling of target that replaces it in one step
+// only once it is complete, so a failure leaves neither a partial file nor a damaged earlier
+// one. False (nothing changed) when the source is missing or empty or any step fails.
+bool writeFileReplacing(const juce::File& source, const juce::File& target);
+
+} // namespace tambrelo
