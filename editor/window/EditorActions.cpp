@@ -5,6 +5,7 @@
 #include "editor/window/ControlMapping.h"
 #include "editor/window/MidiSaveFile.h"
 #include "processor/PluginProcessor.h"
+#include "processor/state/UiSnapshot.h"
 
 using namespace tambrelo;
 
@@ -17,11 +18,6 @@ constexpr const char* saveFilePattern = "*.mid";
 constexpr int saveDialogFlags = juce::FileBrowserComponent::saveMode |
                                 juce::FileBrowserComponent::canSelectFiles |
                                 juce::FileBrowserComponent::warnAboutOverwriting;
-
-bool isNonEmptyFile(const juce::File& file)
-{
-    return file.existsAsFile() && file.getSize() > 0;
-}
 
 } // namespace
 
@@ -80,8 +76,7 @@ void QuorvalentCadrilloAudioProcessorEditor::startExternalMidiDrag()
     if (!processorRef.prepareMidiDragFile(copy) || !isNonEmptyFile(copy))
         return;
 
-    // The host gets a copy it may import but not move, so the generated file stays intact.
-    juce::DragAndDropContainer::performExternalDragDropOfFiles({copy.getFullPathName()}, false);
+    externalFileDrag({copy.getFullPathName()});
 }
 
 void QuorvalentCadrilloAudioProcessorEditor::onRegenerateClicked()
@@ -130,14 +125,13 @@ void QuorvalentCadrilloAudioProcessorEditor::handleMidiSave()
                              [editor, copy](const juce::FileChooser& chooser)
                              {
                                  if (editor != nullptr)
-                                     editor->onMidiSaveChosen(chooser, copy);
+                                     editor->onMidiSaveChosen(chooser.getResult(), copy);
                              });
 }
 
-void QuorvalentCadrilloAudioProcessorEditor::onMidiSaveChosen(const juce::FileChooser& chooser,
+void QuorvalentCadrilloAudioProcessorEditor::onMidiSaveChosen(const juce::File& chosen,
                                                               const juce::File& sourceCopy)
 {
-    const auto chosen = chooser.getResult();
     if (chosen.getFullPathName().isEmpty())
         return; // cancelled
 

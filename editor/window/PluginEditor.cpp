@@ -41,6 +41,11 @@ QuorvalentCadrilloAudioProcessorEditor::QuorvalentCadrilloAudioProcessorEditor(
     QuorvalentCadrilloAudioProcessor& owner)
     : juce::AudioProcessorEditor(owner), processorRef(owner)
 {
+    // The host gets a copy it may import but not move, so the generated file stays intact.
+    externalFileDrag = [](const juce::StringArray& files) {
+        juce::DragAndDropContainer::performExternalDragDropOfFiles(files, false);
+    };
+
     backgroundImage = tambrelo::backgroundImage();
     recLedImage = tambrelo::recLedImage();
     lookAndFeel.useEmbeddedResources();

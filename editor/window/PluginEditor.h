@@ -15,6 +15,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QuorvalentCadrilloAudioProcessor;
@@ -101,7 +102,7 @@ private:
     void requestRegenerate();
     void onSaveMidiClicked();
     void handleMidiSave();
-    void onMidiSaveChosen(const juce::FileChooser& chooser, const juce::File& sourceCopy);
+    void onMidiSaveChosen(const juce::File& chosen, const juce::File& sourceCopy);
     void onSettingsClicked();
     void onHelpClicked();
     void onSettingsClose();
@@ -155,6 +156,9 @@ private:
     bool lastMidiReady = false;
     bool uiScaleLogged = false;
     tambrelo::FlatPluginLookAndFeel lookAndFeel;
+
+    // Hands files to the host by external drag and drop; the tests put a recorder in its place.
+    std::function<void(const juce::StringArray&)> externalFileDrag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuorvalentCadrilloAudioProcessorEditor)
 };
