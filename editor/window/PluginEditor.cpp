@@ -5,6 +5,7 @@
 #include "editor/look/Palette.h"
 #include "editor/window/ControlMapping.h"
 #include "editor/window/RefreshRules.h"
+#include "engine/model/Numeric.h"
 #include "processor/PluginProcessor.h"
 #include "processor/log/LogLines.h"
 #include "processor/state/FillStyleTable.h"
@@ -42,9 +43,8 @@ QuorvalentCadrilloAudioProcessorEditor::QuorvalentCadrilloAudioProcessorEditor(
     : juce::AudioProcessorEditor(owner), processorRef(owner)
 {
     // The host gets a copy it may import but not move, so the generated file stays intact.
-    externalFileDrag = [](const juce::StringArray& files) {
-        juce::DragAndDropContainer::performExternalDragDropOfFiles(files, false);
-    };
+    externalFileDrag = [](const juce::StringArray& files)
+    { juce::DragAndDropContainer::performExternalDragDropOfFiles(files, false); };
 
     backgroundImage = tambrelo::backgroundImage();
     recLedImage = tambrelo::recLedImage();
@@ -236,14 +236,28 @@ void QuorvalentCadrilloAudioProcessorEditor::paint(juce::Graphics& g)
         return;
     }
 
-    g.drawImage(backgroundImage, getLocalBounds().toFloat(),
-                juce::RectanglePlacement::stretchToFit);
+    paintBackground(g);
     paintTitles(g);
     paintInputMeter(g);
 
     g.setColour(accentColour);
     g.setFont(uiFont(labelFontHeight));
     g.drawText("DRUM BEHAVIOR", 15, 296, 200, 22, juce::Justification::centredLeft, true);
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::paintBackground(juce::Graphics& g)
+{
+    // Stretching the 1800 x 1000 picture on every frame would cost most of the frame; it is
+    // resampled once for the display's pixel scale and then only copied.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = std::max(1, roundHalfAway(static_cast<float>(getWidth()) * scale));
+    const int height = std::max(1, roundHalfAway(static_cast<float>(getHeight()) * scale));
+    if (scaledBackground.getWidth() != width || scaledBackground.getHeight() != height)
+        scaledBackground =
+            backgroundImage.rescaled(width, height, juce::Graphics::highResamplingQuality);
+
+    g.drawImage(scaledBackground, getLocalBounds().toFloat(),
+                juce::RectanglePlacement::stretchToFit);
 }
 
 void QuorvalentCadrilloAudioProcessorEditor::paintTitles(juce::Graphics& g)

@@ -64,6 +64,7 @@ private:
 
     // Window (PluginEditor.cpp)
     void logUiScale();
+    void paintBackground(juce::Graphics& g);
     void paintTitles(juce::Graphics& g);
     void paintInputMeter(juce::Graphics& g);
 
@@ -156,6 +157,9 @@ private:
     bool lastMidiReady = false;
     bool uiScaleLogged = false;
     tambrelo::FlatPluginLookAndFeel lookAndFeel;
+
+    // backgroundImage resampled to the window's size in device pixels.
+    juce::Image scaledBackground;
 
     // Hands files to the host by external drag and drop; the tests put a recorder in its place.
     std::function<void(const juce::StringArray&)> externalFileDrag;

@@ -145,8 +145,10 @@ public:
             {
                 const double t = static_cast<double>(samplePosition++) / sampleRate;
                 const double beat = std::fmod(t * 2.0, 1.0); // 120 BPM
-                const double thump = std::exp(-beat * 18.0) * std::sin(2.0 * juce::MathConstants<double>::pi * 60.0 * t);
-                const double tone = 0.25 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * t);
+                const double thump = std::exp(-beat * 18.0) *
+                                     std::sin(2.0 * juce::MathConstants<double>::pi * 60.0 * t);
+                const double tone =
+                    0.25 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * t);
                 const auto value = static_cast<float>(gain * (thump + tone));
                 buffer.setSample(0, i, value);
                 buffer.setSample(1, i, value);
@@ -180,6 +182,8 @@ inline std::unique_ptr<Editor> openEditor(Processor& processor, bool onDesktop)
         editor->setTopLeftPosition(40, 40);
         editor->addToDesktop(0);
         editor->setVisible(true);
+        // Out of the way, so that no hover or hint depends on where an earlier test left it.
+        juce::Desktop::setMousePosition({1270, 790});
         pumpMessages(60);
     }
     return editor;

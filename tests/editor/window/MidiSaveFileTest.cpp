@@ -55,8 +55,8 @@ TEST(MidiSaveFile, WritesANewFileAndReplacesAnEarlierOneWhole)
     EXPECT_EQ(earlier.loadFileAsString(), "MThd new drums");
 
     // No temporary sibling is left behind.
-    EXPECT_EQ(folder.path().getNumberOfChildFiles(juce::File::findFiles |
-                                                   juce::File::ignoreHiddenFiles, "*"),
+    EXPECT_EQ(folder.path().getNumberOfChildFiles(
+                  juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"),
               3);
     EXPECT_EQ(folder.path().getNumberOfChildFiles(juce::File::findFiles, "*"), 3);
 }

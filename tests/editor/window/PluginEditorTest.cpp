@@ -1,4 +1,5 @@
 #include "tests/editor/window/EditorFixture.h"
+#include "tests/editor/window/EditorImages.h"
 
 #include "editor/look/EmbeddedImages.h"
 #include "editor/look/Palette.h"
@@ -10,40 +11,6 @@ namespace
 {
 
 using A = EditorAccess;
-
-juce::Image paintEditor(Editor& editor)
-{
-    return editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
-}
-
-bool sameColour(juce::Colour a, juce::Colour b, int tolerance = 3)
-{
-    return std::abs(a.getRed() - b.getRed()) <= tolerance &&
-           std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
-}
-
-// Pixels in the area that are drawn in the accent (the titles, the meter).
-int accentPixels(const juce::Image& image, juce::Rectangle<int> area, int tolerance = 12)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (sameColour(image.getPixelAt(x, y), accentColour, tolerance))
-                ++count;
-    return count;
-}
-
-void saveArtefact(const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::File(TAMBRELO_TEST_ARTEFACTS).getChildFile("window");
-    folder.createDirectory();
-    const auto file = folder.getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat png;
-    ASSERT_TRUE(out.openedOk() && png.writeImageToStream(image, out)) << name;
-}
 
 class CapturingLogger : public juce::Logger
 {
@@ -91,14 +58,16 @@ TEST(PluginEditor, EveryChildSitsAtItsPlace)
     const char* captions[] = {"SPACE", "RISE", "IMPACT", "MOVEMENT", "TIGHTNESS", "FILLS"};
     for (int k = 0; k < 6; ++k)
     {
-        EXPECT_EQ(A::knobCaption(editor, k).getBounds(), juce::Rectangle<int>(captionX[k], 314, 88, 16));
+        EXPECT_EQ(A::knobCaption(editor, k).getBounds(),
+                  juce::Rectangle<int>(captionX[k], 314, 88, 16));
         EXPECT_EQ(A::knobCaption(editor, k).getText(), captions[k]);
         EXPECT_EQ(A::knob(editor, k).getBounds(), juce::Rectangle<int>(knobX[k], 338, 104, 98));
     }
 
     // The two panels lie above everything else and start hidden.
     EXPECT_EQ(editor.getChildComponent(editor.getNumChildComponents() - 1), &A::helpPanel(editor));
-    EXPECT_EQ(editor.getChildComponent(editor.getNumChildComponents() - 2), &A::settingsPanel(editor));
+    EXPECT_EQ(editor.getChildComponent(editor.getNumChildComponents() - 2),
+              &A::settingsPanel(editor));
     EXPECT_FALSE(A::settingsPanel(editor).isVisible());
     EXPECT_FALSE(A::helpPanel(editor).isVisible());
     EXPECT_FALSE(A::recLed(editor).isVisible());
@@ -207,22 +176,22 @@ TEST(PluginEditor, PaintsBackgroundTitlesAndMeter)
     ASSERT_TRUE(A::backgroundImage(editor).isValid());
 
     auto image = paintEditor(editor);
-    saveArtefact(image, "paint-idle");
+    saveWindowArtefact(image, "paint-idle");
     EXPECT_GT(accentPixels(image, {15, 14, 180, 36}), 40); // "TAMBRELO"
     EXPECT_GT(accentPixels(image, {15, 49, 150, 20}), 10);
     EXPECT_GT(accentPixels(image, {337, 96, 33, 22}, 40), 5); // "INPUT"
-    EXPECT_GT(accentPixels(image, {15, 296, 100, 22}), 10); // "DRUM BEHAVIOR"
+    EXPECT_GT(accentPixels(image, {15, 296, 100, 22}), 10);   // "DRUM BEHAVIOR"
 
     // Where no child and no title lies, the stretched background shows.
     const auto background = A::backgroundImage(editor).rescaled(900, 500);
-    for (const auto& p : {juce::Point<int>(300, 60), juce::Point<int>(470, 300), juce::Point<int>(5, 480)})
+    for (const auto& p :
+         {juce::Point<int>(300, 60), juce::Point<int>(470, 300), juce::Point<int>(5, 480)})
         EXPECT_TRUE(sameColour(image.getPixelAt(p.x, p.y), background.getPixelAt(p.x, p.y), 10))
             << p.toString();
 
     const int segmentX[] = {371, 382, 393, 404, 415, 426, 437, 448};
-    const auto meterPixel = [&](const juce::Image& img, int i) {
-        return img.getPixelAt(segmentX[i] + 4, 106);
-    };
+    const auto meterPixel = [&](const juce::Image& img, int i)
+    { return img.getPixelAt(segmentX[i] + 4, 106); };
 
     for (int i = 0; i < 8; ++i)
         EXPECT_FALSE(sameColour(meterPixel(image, i), accentColour, 20)) << "segment " << i;
@@ -360,7 +329,8 @@ TEST(PluginEditor, PanelsCoverTheWindowWhileOpen)
     editor.setVisible(true);
 
     // A click anywhere lands on the open panel (or one of its own children).
-    const auto clickLandsOn = [&](juce::Component& panel, int x, int y) {
+    const auto clickLandsOn = [&](juce::Component& panel, int x, int y)
+    {
         auto* hit = editor.getComponentAt(x, y);
         return hit == &panel || panel.isParentOf(hit);
     };
@@ -389,7 +359,8 @@ TEST(PluginEditor, HintsFollowTheMouse)
     Processor processor;
     auto editor = openEditor(processor, true);
 
-    const auto hintAt = [&](juce::Point<int> local) {
+    const auto hintAt = [&](juce::Point<int> local)
+    {
         juce::Desktop::setMousePosition(editor->localPointToGlobal(local));
         pumpUntil([&] { return editor->getMouseXYRelative() == local; }, 1000);
         return A::hint(*editor);

@@ -45,8 +45,8 @@ TEST(RefreshRules, EachCaptureStateSetsCaptionEnablesStatusAndLed)
 TEST(RefreshRules, MeterLightsOneSegmentPerSevenAndAHalfDecibels)
 {
     const std::pair<float, int> cases[] = {
-        {1.0f, 8},   {0.5f, 8},    {0.01f, 3},  {0.0005f, 0},
-        {0.0f, 0},   {-1.0f, 0},   {4.0f, 8},   {0.0011f, 1},     {0.1f, 6},
+        {1.0f, 8},  {0.5f, 8}, {0.01f, 3},   {0.0005f, 0}, {0.0f, 0},
+        {-1.0f, 0}, {4.0f, 8}, {0.0011f, 1}, {0.1f, 6},
     };
     for (const auto& [level, segments] : cases)
         EXPECT_EQ(meterSegmentsForLevel(level), segments) << level;

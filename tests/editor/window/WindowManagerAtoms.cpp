@@ -9,7 +9,8 @@
 namespace
 {
 
-const bool atomsCreated = [] {
+const bool atomsCreated = []
+{
     if (std::getenv("DISPLAY") == nullptr)
         return false;
     Display* display = XOpenDisplay(nullptr);
