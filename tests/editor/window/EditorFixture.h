@@ -65,6 +65,15 @@ struct EditorAccess
     static const PendingGenerationSettings& lastGenerated(Editor& e) { return e.lastGenerated; }
     static juce::FileChooser* saveChooser(Editor& e) { return e.saveChooser.get(); }
 
+    static std::function<void(const juce::StringArray&)>& externalFileDrag(Editor& e)
+    {
+        return e.externalFileDrag;
+    }
+    static void saveChosen(Editor& e, const juce::File& chosen, const juce::File& copy)
+    {
+        e.onMidiSaveChosen(chosen, copy);
+    }
+
     static void tick(Editor& e) { e.timerCallback(); }
     static void refresh(Editor& e) { e.refreshFromProcessor(); }
     static juce::String hint(Editor& e) { return e.hintTextForMousePosition(); }
@@ -172,6 +181,32 @@ public:
     TestPlayHead playHead;
     juce::int64 samplePosition = 0;
 };
+
+// Scans a few seconds of the beat through the editor and lets the job write its MIDI file.
+inline void scanToMidiReady(ProcessorDriver& driver, Editor& editor, double seconds = 8.0)
+{
+    driver.playHead.playing = true;
+    EditorAccess::clickScan(editor);
+    ASSERT_EQ(driver.state(), 1);
+    driver.feedSeconds(seconds);
+    ASSERT_EQ(driver.state(), 2);
+    driver.stopTransport();
+    ASSERT_TRUE(pumpUntil([&] { return driver.state() == 6; }, 30000)) << driver.state();
+    EditorAccess::refresh(editor);
+}
+
+// Waits for the job thread without running the message loop, so no editor tick comes between.
+inline bool waitForStateWithoutTicks(ProcessorDriver& driver, int state, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (driver.state() != state)
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep(2);
+    }
+    return true;
+}
 
 // An editor of the driver's processor, on the desktop when asked.
 inline std::unique_ptr<Editor> openEditor(Processor& processor, bool onDesktop)
