@@ -2,6 +2,7 @@
 
 #include "editor/window/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "tests/processor/capture/ScopedUserFolders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -177,6 +178,7 @@ public:
 
     int state() const { return static_cast<int>(processor.getCaptureState()); }
 
+    ScopedUserFolders folders; // the log and the temporary files stay in here
     Processor processor;
     TestPlayHead playHead;
     juce::int64 samplePosition = 0;

@@ -1,0 +1,42 @@
+#include "tests/editor/hosted/ScreenGrab.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace tambrelo::test
+{
+
+ScreenGrab::ScreenGrab() : display(XOpenDisplay(nullptr)) {}
+
+ScreenGrab::~ScreenGrab()
+{
+    if (display != nullptr)
+        XCloseDisplay(static_cast<Display*>(display));
+}
+
+juce::Image ScreenGrab::grab(juce::Rectangle<int> area) const
+{
+    if (display == nullptr || area.isEmpty())
+        return {};
+    auto* d = static_cast<Display*>(display);
+    XImage* x = XGetImage(d, DefaultRootWindow(d), area.getX(), area.getY(),
+                          static_cast<unsigned>(area.getWidth()),
+                          static_cast<unsigned>(area.getHeight()), AllPlanes, ZPixmap);
+    if (x == nullptr)
+        return {};
+
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int px = 0; px < area.getWidth(); ++px)
+        {
+            const auto pixel = XGetPixel(x, px, y);
+            image.setPixelAt(px, y,
+                             juce::Colour(static_cast<juce::uint8>((pixel >> 16) & 0xff),
+                                          static_cast<juce::uint8>((pixel >> 8) & 0xff),
+                                          static_cast<juce::uint8>(pixel & 0xff)));
+        }
+    XDestroyImage(x);
+    return image;
+}
+
+} // namespace tambrelo::test
