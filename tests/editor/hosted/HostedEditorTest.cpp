@@ -28,6 +28,7 @@ constexpr int blockSize = 512;
 // Where the editor puts its scan button and the caption of REGENERATE MIDI, in its own pixels.
 const juce::Point<int> scanButtonCentre{515 + 52, 33 + 15};
 const juce::Rectangle<int> regenerateCaption{779, 212, 92, 31};
+const juce::Rectangle<int> statusLine{475, 64, 184, 18};
 const juce::Colour accent{0xff06bec2};
 
 void pump(int milliseconds)
@@ -62,6 +63,20 @@ int accentPixels(const juce::Image& image, juce::Rectangle<int> area)
             if (std::abs(c.getRed() - accent.getRed()) <= 12 &&
                 std::abs(c.getGreen() - accent.getGreen()) <= 12 &&
                 std::abs(c.getBlue() - accent.getBlue()) <= 12)
+                ++count;
+        }
+    return count;
+}
+
+// Pixels of the editor's light body text (the status line under the scan button).
+int brightPixels(const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            if (c.getRed() > 180 && c.getGreen() > 180 && c.getBlue() > 180)
                 ++count;
         }
     return count;
@@ -175,13 +190,22 @@ TEST_F(HostedEditor, ScanClickedInTheWindowEndsInAMidiFile)
     saveShot(opened, "opened");
     ASSERT_GT(accentPixels(opened, {15, 14, 180, 36}), 40) << "the plug-in's window is not shown";
     EXPECT_LT(accentPixels(opened, regenerateCaption), 3);
+    EXPECT_LT(brightPixels(opened, statusLine), 3);
 
     // Audio arrives before the scan, as when the song is already playing.
     play(0.5);
+    // One xdotool call moves and clicks, so that other window tests sharing the pointer can
+    // hardly come between; the click is tried again until the status line shows the scan armed.
     const auto scan = window->getScreenPosition() + scanButtonCentre;
-    ASSERT_TRUE(xdotool({"mousemove", "--sync", juce::String(scan.x), juce::String(scan.y)}));
-    ASSERT_TRUE(xdotool({"click", "1"}));
-    pump(300);
+    bool armed = false;
+    for (int attempt = 0; attempt < 3 && !armed; ++attempt)
+    {
+        ASSERT_TRUE(xdotool(
+            {"mousemove", "--sync", juce::String(scan.x), juce::String(scan.y), "click", "1"}));
+        pump(300);
+        armed = brightPixels(shot(), statusLine) > 20; // "WAITING FOR AUDIO"
+    }
+    ASSERT_TRUE(armed) << "the click on SCAN AUDIO did not arm the scan";
 
     play(8.0);
     pump(200);

@@ -219,8 +219,6 @@ inline std::unique_ptr<Editor> openEditor(Processor& processor, bool onDesktop)
         editor->setTopLeftPosition(40, 40);
         editor->addToDesktop(0);
         editor->setVisible(true);
-        // Out of the way, so that no hover or hint depends on where an earlier test left it.
-        juce::Desktop::setMousePosition({1270, 790});
         pumpMessages(60);
     }
     return editor;

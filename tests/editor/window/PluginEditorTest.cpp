@@ -359,11 +359,31 @@ TEST(PluginEditor, HintsFollowTheMouse)
     Processor processor;
     auto editor = openEditor(processor, true);
 
-    const auto hintAt = [&](juce::Point<int> local)
+    // The pointer is shared with the other window tests that run at the same time: a reading
+    // counts only when the pointer stayed where it was put.
+    const auto withMouseAt = [&](juce::Point<int> local, const std::function<juce::String()>& read)
     {
-        juce::Desktop::setMousePosition(editor->localPointToGlobal(local));
-        pumpUntil([&] { return editor->getMouseXYRelative() == local; }, 1000);
-        return A::hint(*editor);
+        juce::String result;
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            juce::Desktop::setMousePosition(editor->localPointToGlobal(local));
+            pumpUntil([&] { return editor->getMouseXYRelative() == local; }, 1000);
+            result = read();
+            if (editor->getMouseXYRelative() == local)
+                break;
+        }
+        return result;
+    };
+    const auto hintAt = [&](juce::Point<int> local)
+    { return withMouseAt(local, [&] { return A::hint(*editor); }); };
+    const auto footerAt = [&](juce::Point<int> local)
+    {
+        return withMouseAt(local,
+                           [&]
+                           {
+                               A::refresh(*editor);
+                               return A::hintLabel(*editor).getText();
+                           });
     };
 
     const auto centreOf = [](juce::Component& c) { return c.getBounds().getCentre(); };
@@ -378,15 +398,13 @@ TEST(PluginEditor, HintsFollowTheMouse)
     EXPECT_EQ(hintAt({772, 112}), "");
 
     EXPECT_EQ(hintAt(centreOf(A::fillStyleBox(*editor))), "");
-    A::refresh(*editor);
-    EXPECT_EQ(A::hintLabel(*editor).getText(), defaultHintText);
+    EXPECT_EQ(footerAt(centreOf(A::fillStyleBox(*editor))), defaultHintText);
 
     // Bounds alone count: an open panel does not hide the hint of what lies under it.
     A::clickSettings(*editor);
     EXPECT_EQ(hintAt(centreOf(A::saveMidiButton(*editor))),
               "SAVE MIDI TO A FILE IF DRAG-AND-DROP DOES NOT WORK IN YOUR DAW.");
-    A::refresh(*editor);
-    EXPECT_EQ(A::hintLabel(*editor).getText(),
+    EXPECT_EQ(footerAt(centreOf(A::saveMidiButton(*editor))),
               "SAVE MIDI TO A FILE IF DRAG-AND-DROP DOES NOT WORK IN YOUR DAW.");
 }
 
