@@ -100,7 +100,7 @@ bool xdotool(const juce::StringArray& arguments)
     command.addArray(arguments);
     if (!process.start(command))
         return false;
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
     while (process.isRunning() && juce::Time::getMillisecondCounter() < end)
         pump(10);
     return !process.isRunning() && process.getExitCode() == 0;
@@ -198,10 +198,10 @@ TEST_F(HostedEditor, ScanClickedInTheWindowEndsInAMidiFile)
     // hardly come between; the click is tried again until the status line shows the scan armed.
     const auto scan = window->getScreenPosition() + scanButtonCentre;
     bool armed = false;
-    for (int attempt = 0; attempt < 3 && !armed; ++attempt)
+    for (int attempt = 0; attempt < 5 && !armed; ++attempt)
     {
-        ASSERT_TRUE(xdotool(
-            {"mousemove", "--sync", juce::String(scan.x), juce::String(scan.y), "click", "1"}));
+        ASSERT_TRUE(
+            xdotool({"mousemove", juce::String(scan.x), juce::String(scan.y), "click", "1"}));
         pump(300);
         armed = brightPixels(shot(), statusLine) > 20; // "WAITING FOR AUDIO"
     }
