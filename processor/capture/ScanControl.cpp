@@ -78,10 +78,7 @@ void QuorvalentCadrilloAudioProcessor::startScan(const juce::String& style,
         return;
     }
 
-    cancelJob.store(true);
-    joinJobThread();
-    cancelJob.store(false);
-
+    cancelAndJoinJobThread(); // a running job completes first
     resetCaptureState(false);
 
     const auto reading = readPlayHead();
@@ -207,9 +204,7 @@ void QuorvalentCadrilloAudioProcessor::checkCaptureTimeout()
 
 void QuorvalentCadrilloAudioProcessor::cancelJobAndReset()
 {
-    cancelJob.store(true);
-    joinJobThread();
-    cancelJob.store(false);
+    cancelAndJoinJobThread();
     resetCaptureState(false);
 }
 
