@@ -98,8 +98,10 @@ juce::String formatKnobDisplayValue(float value)
     const int whole = roundHalfAway(shown);
     const bool isWhole = std::abs(shown - static_cast<float>(whole)) < wholeTolerance;
 
+    // The sign goes with the number written: 5.01 shows as "0", not "+0".
     const juce::String number = isWhole ? juce::String(whole) : decimalText(shown, 1);
-    return shown > 0.0f ? "+" + number : number;
+    const bool positive = isWhole ? whole > 0 : shown > 0.0f;
+    return positive ? "+" + number : number;
 }
 
 juce::String behaviourSummaryText(const DspControls& c)

@@ -67,13 +67,9 @@ void QuorvalentCadrilloAudioProcessorEditor::onMidiDragStart()
 
 void QuorvalentCadrilloAudioProcessorEditor::startExternalMidiDrag()
 {
-    // The target reports only drags that began with a press while it was ready; the file it
-    // offered must still be the processor's ready MIDI file.
-    if (midiFilePath.isEmpty())
-        return;
-
+    // A failure has been logged by the processor.
     juce::File copy;
-    if (!processorRef.prepareMidiDragFile(copy) || !isNonEmptyFile(copy))
+    if (!processorRef.prepareMidiDragFile(copy))
         return;
 
     externalFileDrag({copy.getFullPathName()});

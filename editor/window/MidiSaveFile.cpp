@@ -1,23 +1,11 @@
 #include "editor/window/MidiSaveFile.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace tambrelo
 {
 namespace
 {
 
 constexpr const char* midiExtension = ".mid";
-
-std::filesystem::path nativePath(const juce::File& file)
-{
-#if JUCE_WINDOWS
-    return std::filesystem::path(file.getFullPathName().toWideCharPointer());
-#else
-    return std::filesystem::path(file.getFullPathName().toStdString());
-#endif
-}
 
 } // namespace
 
@@ -54,11 +42,9 @@ bool writeFileReplacing(const juce::File& source, const juce::File& target)
             return false;
     }
 
-    // std::filesystem::rename replaces an existing target in one step on every platform;
-    // juce::File::moveFileTo deletes the target first, which would lose it if the move failed.
-    std::error_code error;
-    std::filesystem::rename(nativePath(temp.getFile()), nativePath(target), error);
-    return !error;
+    // A rename over the target (ReplaceFile on Windows); juce::File::moveFileTo would delete
+    // the target first and lose it if the move then failed.
+    return temp.getFile().replaceFileIn(target);
 }
 
 } // namespace tambrelo

@@ -156,13 +156,15 @@ private:
     int blinkTicks = 0;
     bool lastMidiReady = false;
     bool uiScaleLogged = false;
-    tambrelo::FlatPluginLookAndFeel lookAndFeel;
 
     // backgroundImage resampled to the window's size in device pixels.
     juce::Image scaledBackground;
 
     // Hands files to the host by external drag and drop; the tests put a recorder in its place.
     std::function<void(const juce::StringArray&)> externalFileDrag;
+
+    // Declared last so that it is destroyed first, once no widget refers to it any more.
+    tambrelo::FlatPluginLookAndFeel lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuorvalentCadrilloAudioProcessorEditor)
 };

@@ -72,8 +72,9 @@ TEST(ControlMapping, KnobTextsShowTheCentredScaleWithOneDecimal)
 TEST(ControlMapping, DisplayValuesDropWholeDecimalsAndSignPositives)
 {
     const std::pair<float, const char*> cases[] = {
-        {5.0f, "0"},     {7.0f, "+4"},   {6.7f, "+3.4"}, {3.0f, "-4"},   {4.99f, "0"},
-        {5.05f, "+0.1"}, {10.0f, "+10"}, {0.0f, "-10"},  {14.0f, "+10"}, {4.9f, "-0.2"},
+        {5.0f, "0"},    {7.0f, "+4"},    {6.7f, "+3.4"}, {3.0f, "-4"},
+        {4.99f, "0"},   {5.05f, "+0.1"}, {10.0f, "+10"}, {0.0f, "-10"},
+        {14.0f, "+10"}, {4.9f, "-0.2"},  {5.01f, "0"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(formatKnobDisplayValue(value), text) << value;

@@ -63,13 +63,18 @@ TEST_F(EditorActions, RegenerateBlinksTheTargetOnceTheNewFileIsReady)
     A::knob(e, 0).setValue(7.0, juce::sendNotificationSync);
     A::feelBox(e).setSelectedId(4, juce::sendNotificationSync);
 
-    A::clickRegenerate(e);
-    const int started = driver.state();
-    EXPECT_TRUE(started == 4 || started == 5) << started;
-    EXPECT_TRUE(A::isWaitingForMidi(e));
-    EXPECT_TRUE(A::midiFilePath(e).isEmpty());
-    EXPECT_FALSE(A::regenerateButton(e).isEnabled());
-    EXPECT_FALSE(A::dragTarget(e).isReady());
+    {
+        // The job cannot store its file while this thread holds the state lock (the editor's
+        // own calls re-enter it), so the click's refresh sees the old MIDI gone however fast
+        // the job would be.
+        const juce::ScopedLock holdJob(ProcessorAccess::stateLock(driver.processor));
+        A::clickRegenerate(e);
+        EXPECT_EQ(driver.state(), 5);
+        EXPECT_TRUE(A::isWaitingForMidi(e));
+        EXPECT_TRUE(A::midiFilePath(e).isEmpty());
+        EXPECT_FALSE(A::regenerateButton(e).isEnabled());
+        EXPECT_FALSE(A::dragTarget(e).isReady());
+    }
 
     ASSERT_TRUE(waitForStateWithoutTicks(driver, 6, 30000));
     A::refresh(e);

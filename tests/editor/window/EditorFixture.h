@@ -2,6 +2,7 @@
 
 #include "editor/window/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "tests/processor/capture/ProcessorHarness.h" // pumpMessages, pumpUntil, ProcessorAccess
 #include "tests/processor/capture/ScopedUserFolders.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,12 +13,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-
-namespace juce
-{
-// JUCE's own message pump (its Linux and Windows message loops use it); modal loops are off.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace tambrelo::test
 {
@@ -89,31 +84,8 @@ struct EditorAccess
     static void clickSavePreset(Editor& e) { e.onSavePresetClicked(); }
 };
 
-// Runs the message loop (timers, async updates, repaints) for a while.
-inline void pumpMessages(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(1);
-}
-
-// Pumps messages until the condition holds or the time is up.
-inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::sleep(2);
-    }
-    return true;
-}
-
 // A host's transport: playing or stopped at 120 BPM in 4/4.
-class TestPlayHead : public juce::AudioPlayHead
+class BeatPlayHead : public juce::AudioPlayHead
 {
 public:
     bool playing = true;
@@ -180,7 +152,7 @@ public:
 
     ScopedUserFolders folders; // the log and the temporary files stay in here
     Processor processor;
-    TestPlayHead playHead;
+    BeatPlayHead playHead;
     juce::int64 samplePosition = 0;
 };
 
