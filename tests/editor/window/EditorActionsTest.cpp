@@ -2,6 +2,7 @@
 // blink, a new scan, the drag of the file to the host and SAVE MIDI...
 #include "tests/editor/window/EditorFixture.h"
 
+#include "engine/pipeline/EngineMode.h"
 #include "tests/support/TempFolder.h"
 
 namespace tambrelo::test
@@ -68,8 +69,10 @@ TEST_F(EditorActions, RegenerateBlinksTheTargetOnceTheNewFileIsReady)
         // own calls re-enter it), so the click's refresh sees the old MIDI gone however fast
         // the job would be.
         const juce::ScopedLock holdJob(ProcessorAccess::stateLock(driver.processor));
+        ProcessorAccess::setEngineMode(driver.processor, EngineMode::stable);
         A::clickRegenerate(e);
         EXPECT_EQ(driver.state(), 5);
+        EXPECT_EQ(ProcessorAccess::engineMode(driver.processor), EngineMode::preview);
         EXPECT_TRUE(A::isWaitingForMidi(e));
         EXPECT_TRUE(A::midiFilePath(e).isEmpty());
         EXPECT_FALSE(A::regenerateButton(e).isEnabled());
@@ -101,8 +104,10 @@ TEST_F(EditorActions, RegenerateBlinksTheTargetOnceTheNewFileIsReady)
 TEST_F(EditorActions, ANewScanForgetsTheOfferedFileAndNeverBlinks)
 {
     auto& e = *editor;
+    ProcessorAccess::setEngineMode(driver.processor, EngineMode::stable);
     A::clickScan(e);
     EXPECT_EQ(driver.state(), 1);
+    EXPECT_EQ(ProcessorAccess::engineMode(driver.processor), EngineMode::preview);
     EXPECT_TRUE(A::midiFilePath(e).isEmpty());
     EXPECT_FALSE(A::regenerateButton(e).isEnabled());
     EXPECT_FALSE(A::saveMidiButton(e).isEnabled());

@@ -195,5 +195,26 @@ TEST_F(EditorStates, CancellingAnArmedScanReturnsToIdleAtOnce)
     expectWidgets(*editor, {"SCAN AUDIO", true, true, "", false, false});
 }
 
+TEST_F(EditorStates, TheTimerEndsACaptureWhoseAudioStopped)
+{
+    // 0.3 s is past the 0.25 s minimum, 0.2 s is not; the last block came 1800 ms ago.
+    const std::pair<double, int> cases[] = {{0.3, 3}, {0.2, 2}};
+    for (const auto& [seconds, expectedState] : cases)
+    {
+        ProcessorDriver driver;
+        auto editor = openEditor(driver.processor, false);
+        A::clickScan(*editor);
+        driver.feedSeconds(seconds);
+        ASSERT_EQ(driver.state(), 2);
+
+        ProcessorAccess::setLastAudioWallClockMs(driver.processor,
+                                                 juce::Time::currentTimeMillis() - 1800);
+        A::tick(*editor);
+        EXPECT_EQ(driver.state(), expectedState) << seconds;
+        EXPECT_EQ(A::scanButton(*editor).getCaption(),
+                  expectedState == 3 ? analyzingText : juce::String("STOP CAPTURE"));
+    }
+}
+
 } // namespace
 } // namespace tambrelo::test
