@@ -3,6 +3,12 @@
 
 #include <stdexcept>
 
+#if JUCE_LINUX
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace tambrelo::test
 {
 namespace
@@ -250,6 +256,39 @@ TEST_F(GenerationJobTest, AMidiFileThatCannotBeWrittenEndsInTheFailureText)
     // After a failed job a regenerate runs again on the same capture.
     EXPECT_TRUE(h->canRegenerate());
 }
+
+#if JUCE_LINUX
+
+// Caps the address space just above what the process uses, so that no stack for a new thread
+// can be mapped, then queues a job: it cannot start and must not leave the scan in state 5.
+// Exits 0 when the failure was reported as a job failure.
+[[noreturn]] void startJobWithoutRoomForAThread(JobFixture& f)
+{
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    constexpr rlim_t headroom = 2 * 1024 * 1024; // well below a thread's stack
+    const rlim_t limit = (rlim_t)pages * (rlim_t)::sysconf(_SC_PAGESIZE) + headroom;
+    const rlimit capped{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &capped) != 0)
+        ::_exit(3);
+
+    f.h->startLocalJob(f.wav, "edm", {}, {}, EngineMode::preview, false);
+    const bool failed =
+        f.h->getCaptureState() == CaptureState::error &&
+        ProcessorAccess::statusText(*f.h) == "Could not generate MIDI. Please try again.";
+    const auto log = logMessages();
+    const bool logged =
+        log.size() >= 2 && log[log.size() - 2].startsWith("Local audio analysis engine failed: ") &&
+        log[log.size() - 1] == "Local audio analysis engine failed. API fallback is disabled.";
+    ::_exit(failed && logged ? 0 : 1);
+}
+
+TEST_F(GenerationJobTest, AJobThreadThatCannotStartEndsInTheFailureText)
+{
+    EXPECT_EXIT(startJobWithoutRoomForAThread(*this), ::testing::ExitedWithCode(0), "");
+}
+
+#endif
 
 TEST(JobGuard, CatchesWhatTheWorkThrows)
 {
