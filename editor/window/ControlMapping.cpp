@@ -1,7 +1,7 @@
 #include "editor/window/ControlMapping.h"
 
+#include "engine/model/NumberText.h"
 #include "engine/model/Numeric.h"
-#include "processor/log/LogLines.h"
 #include "processor/state/FillStyleTable.h"
 
 #include <algorithm>

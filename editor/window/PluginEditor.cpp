@@ -5,9 +5,9 @@
 #include "editor/look/Palette.h"
 #include "editor/window/ControlMapping.h"
 #include "editor/window/RefreshRules.h"
+#include "engine/model/NumberText.h"
 #include "engine/model/Numeric.h"
 #include "processor/PluginProcessor.h"
-#include "processor/log/LogLines.h"
 #include "processor/state/FillStyleTable.h"
 
 using namespace tambrelo;

@@ -1,12 +1,12 @@
 #include "engine/analysis/CaptureAnalysis.h"
 
 #include "engine/analysis/SectionLabelling.h"
+#include "engine/model/NumberText.h"
 #include "engine/model/Numeric.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -58,30 +58,6 @@ const char* const clippedWarning =
     "Clipped or heavily limited capture; using rank-weighted energy normalization.";
 const char* const lowDynamicsWarning =
     "Low internal dynamics; using conservative section confidence.";
-
-// Fixed notation, halves away from zero, independent of the C locale.
-juce::String formatFixed(double value, int decimals)
-{
-    long long scale = 1;
-    for (int i = 0; i < decimals; ++i)
-        scale *= 10;
-    const double magnitude = std::abs(value) * static_cast<double>(scale);
-    if (!(magnitude < 1.0e18)) // beyond a 64-bit integer (absurd float WAV levels)
-    {
-        char text[400] = {};
-        const auto end =
-            std::to_chars(text, text + sizeof(text) - 1, value, std::chars_format::fixed, decimals);
-        return end.ec == std::errc() ? juce::String(text, static_cast<size_t>(end.ptr - text))
-                                     : juce::String();
-    }
-    const long long scaled = std::llround(magnitude);
-    juce::String text = value < 0.0 && scaled != 0 ? "-" : "";
-    text << juce::String(static_cast<juce::int64>(scaled / scale));
-    if (decimals > 0)
-        text << "."
-             << juce::String(static_cast<juce::int64>(scaled % scale)).paddedLeft('0', decimals);
-    return text;
-}
 
 LocalAnalysisResult fallbackResult(int bars, double durationSeconds, const char* status)
 {
@@ -344,8 +320,8 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
     result.barFeatures = measured.features(spb, false, result.hasWarning);
     result.statusText << "Local analysis complete: " << bars << " bars, "
                       << static_cast<int>(result.sections.size()) << " segments, peak RMS "
-                      << formatFixed(maxRms, 5) << ", peak level " << formatFixed(peak, 3)
-                      << ", noise floor " << formatFixed(p10, 5);
+                      << decimalText(maxRms, 5) << ", peak level " << decimalText(peak, 3)
+                      << ", noise floor " << decimalText(p10, 5);
     if (result.hasWarning)
         result.statusText << ", warning: " << result.warningText;
     result.statusText << ".";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/model/EngineRecords.h"
+#include "engine/model/NumberText.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,10 +11,6 @@ namespace tambrelo
 // The texts of the log's lines, built here so that every writer words and numbers them alike.
 // Numbers use '.' whatever the locale and round halves away from zero; file names are the last
 // path component only (never the folders, which hold the user's name).
-
-// value with exactly `decimals` decimals (0 gives a plain integer): 119.5 -> "119.50" for 2,
-// 0.25 -> "0.3" for 1. NaN and infinities read as 0.
-juce::String decimalText(double value, int decimals);
 
 // 1: after the capture WAV was written.
 juce::String tempWavWrittenLine(double sampleRate, juce::int64 frames, juce::int64 fileBytes);

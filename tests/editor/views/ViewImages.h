@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ArtefactImages.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -23,13 +24,7 @@ inline juce::Image paintView(juce::Component& view, juce::Colour ground = juce::
 // Saves an image as <artefacts>/views/<name>.png for a look by eye.
 inline void saveArtefact(const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File(TAMBRELO_TEST_ARTEFACTS).getChildFile("views");
-    folder.createDirectory();
-    const auto file = folder.getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat png;
-    ASSERT_TRUE(out.openedOk() && png.writeImageToStream(image, out)) << name;
+    saveArtefactPng(juce::File(TAMBRELO_TEST_ARTEFACTS), "views", image, name);
 }
 
 inline testing::AssertionResult pixelNear(const juce::Image& image, int x, int y,

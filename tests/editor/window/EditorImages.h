@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/look/Palette.h"
+#include "tests/support/ArtefactImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -71,13 +72,7 @@ inline double distanceToDragImage(const juce::Image& shot, const juce::Image& dr
 // Saves an image as <artefacts>/window/<name>.png for a look by eye.
 inline void saveWindowArtefact(const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File(TAMBRELO_TEST_ARTEFACTS).getChildFile("window");
-    folder.createDirectory();
-    const auto file = folder.getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat png;
-    ASSERT_TRUE(out.openedOk() && png.writeImageToStream(image, out)) << name;
+    saveArtefactPng(juce::File(TAMBRELO_TEST_ARTEFACTS), "window", image, name);
 }
 
 } // namespace tambrelo::test
