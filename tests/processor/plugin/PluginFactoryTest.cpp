@@ -48,23 +48,36 @@ std::array<unsigned char, 16> expectedId(juce::uint32 first, juce::uint32 second
     return bytes;
 }
 
+// The module's entry and exit, called as the platform's hosts call them.
+#if SMTG_OS_WINDOWS
+bool enter(juce::DynamicLibrary& module)
+{
+    const auto entry = reinterpret_cast<bool (*)()>(module.getFunction("InitDll"));
+    return entry != nullptr && entry();
+}
+constexpr const char* exitName = "ExitDll";
+#else
+bool enter(juce::DynamicLibrary& module)
+{
+    const auto entry = reinterpret_cast<bool (*)(void*)>(module.getFunction("ModuleEntry"));
+    return entry != nullptr && entry(module.getNativeHandle());
+}
+constexpr const char* exitName = "ModuleExit";
+#endif
+
 TEST(PluginFactoryTest, FactoryListsTheEffectAndItsController)
 {
     ScopedUserFolders folders;
-    const auto binary = juce::File(TAMBRELO_VST3_BINARY_DIR).getChildFile("Quorvalent Tambrelo.so");
     juce::DynamicLibrary module;
-    ASSERT_TRUE(module.open(binary.getFullPathName()));
+    ASSERT_TRUE(module.open(TAMBRELO_VST3_MODULE));
 
-    using Entry = bool (*)(void*);
     using Exit = bool (*)();
     using GetFactory = IPluginFactory* (*)();
-    auto entry = reinterpret_cast<Entry>(module.getFunction("ModuleEntry"));
-    auto exit = reinterpret_cast<Exit>(module.getFunction("ModuleExit"));
+    auto exit = reinterpret_cast<Exit>(module.getFunction(exitName));
     auto getFactory = reinterpret_cast<GetFactory>(module.getFunction("GetPluginFactory"));
-    ASSERT_NE(entry, nullptr);
     ASSERT_NE(exit, nullptr);
     ASSERT_NE(getFactory, nullptr);
-    ASSERT_TRUE(entry(module.getNativeHandle()));
+    ASSERT_TRUE(enter(module));
 
     IPluginFactory* factory = getFactory();
     ASSERT_NE(factory, nullptr);
