@@ -61,6 +61,23 @@ TEST(PrivateFolderWindows, RefusesASymbolicLink)
     EXPECT_EQ(problem, linkRefusal);
 }
 
+#ifdef TAMBRELO_TEST_LINKED_TEMP_PARENT
+// Under Wine: a Unix symbolic link, which Wine shows as a reparse point (see CMakeLists.txt).
+TEST(PrivateFolderWindows, RefusesALinkThatWineShowsAsAReparsePoint)
+{
+    const juce::File parent(TAMBRELO_TEST_LINKED_TEMP_PARENT);
+    const auto attributes =
+        ::GetFileAttributesW(pathOf(parent.getChildFile("QuorvalentCadrillo")).c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    ASSERT_NE(attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+
+    const auto temp = openTempFolderIn(parent);
+    EXPECT_FALSE(temp.isUsable());
+    EXPECT_EQ(temp.folder, juce::File());
+    EXPECT_EQ(temp.problem, linkRefusal);
+}
+#endif
+
 // The mount-point form of the system's reparse data (ntifs.h is not a user-mode header).
 struct MountPointReparseBuffer
 {
@@ -145,6 +162,19 @@ TEST(PrivateFolderWindows, RefusesAFolderOfAnotherUser)
     EXPECT_EQ(temp.problem,
               "Temporary folder refused: QuorvalentCadrillo belongs to another user.");
 }
+
+#ifdef TAMBRELO_TEST_FOREIGN_TEMP_PARENT
+// Under Wine: a folder of another Unix user, which Wine shows with another owner (see
+// CMakeLists.txt).
+TEST(PrivateFolderWindows, RefusesAFolderThatWineShowsWithAnotherOwner)
+{
+    const auto temp = openTempFolderIn(juce::File(TAMBRELO_TEST_FOREIGN_TEMP_PARENT));
+    EXPECT_FALSE(temp.isUsable());
+    EXPECT_EQ(temp.folder, juce::File());
+    EXPECT_EQ(temp.problem,
+              "Temporary folder refused: QuorvalentCadrillo belongs to another user.");
+}
+#endif
 
 } // namespace
 } // namespace tambrelo
