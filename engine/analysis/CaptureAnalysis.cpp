@@ -1,6 +1,7 @@
 #include "engine/analysis/CaptureAnalysis.h"
 
 #include "engine/analysis/SectionLabelling.h"
+#include "engine/model/HostTempo.h"
 #include "engine/model/NumberText.h"
 #include "engine/model/Numeric.h"
 
@@ -183,8 +184,7 @@ const char* warningFor(float peak, float p10, float p50, float p95)
 
 double secondsPerBar(const HostMusicalContext& context)
 {
-    // An infinite tempo would make bars of no length, and the capture endless bars.
-    const bool hasTempo = context.hasBpm && context.bpm > 0.0 && std::isfinite(context.bpm);
+    const bool hasTempo = context.hasBpm && isUsableHostTempo(context.bpm);
     const double bpm = hasTempo ? context.bpm : defaultBpm;
     const int numerator =
         context.hasTimeSignature && context.numerator > 0 ? context.numerator : defaultMetreValue;

@@ -72,6 +72,9 @@ TEST(CaptureAnalysis, SecondsPerBar)
         {{true, 174.0, true, 4, 4}, 240.0 / 174.0},
         {{true, std::numeric_limits<double>::infinity(), true, 4, 4}, 1.875},
         {{true, std::numeric_limits<double>::quiet_NaN(), true, 4, 4}, 1.875},
+        {{true, 999.0, true, 4, 4}, 240.0 / 999.0},
+        {{true, 1000.0, true, 4, 4}, 1.875},
+        {{true, 1.0e12, true, 4, 4}, 1.875},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(secondsPerBar(c.context), c.expected)
