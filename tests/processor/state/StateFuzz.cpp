@@ -88,26 +88,30 @@ void setTextLength(Bytes& bytes, juce::uint32 length)
 }
 
 // Damages the XML text itself and makes the length field cover the damage, so that the parser
-// would get to it; often right at the end of the text, where its over-reads begin.
+// gets to it; often the text then ends right after it, inside a value or an element, where the
+// parser's over-reads begin.
 void damageText(Bytes& bytes, juce::Random& random)
 {
     if (bytes.size() <= (size_t)headerBytes + 1)
         return;
     const int textSize = (int)bytes.size() - headerBytes - 1; // before the wrapper's zero byte
-    const int at = headerBytes + (random.nextBool() ? textSize : random.nextInt(textSize + 1));
+    const int at = headerBytes + random.nextInt(textSize + 1);
+    size_t end = (size_t)at + 1;
     if (random.nextInt(4) == 0)
-    {
-        bytes[(size_t)juce::jmin(at, (int)bytes.size() - 1)] = '\0';
-        return;
-    }
-    const char* damage = textDamage[(size_t)random.nextInt((int)std::size(textDamage))];
-    const auto length = std::strlen(damage);
-    if (random.nextBool())
-        bytes.insert(bytes.begin() + at, damage, damage + length);
+        bytes.insert(bytes.begin() + at, '\0');
     else
-        for (size_t i = 0; i < length && (size_t)at + i + 1 < bytes.size(); ++i)
-            bytes[(size_t)at + i] = damage[i];
-    if (random.nextInt(4) != 0) // else the text ends before the zero byte
+    {
+        const char* damage = textDamage[(size_t)random.nextInt((int)std::size(textDamage))];
+        const auto length = std::strlen(damage);
+        bytes.insert(bytes.begin() + at, damage, damage + length);
+        end = (size_t)at + length;
+    }
+    if (random.nextBool())
+    {
+        bytes.resize(end);
+        bytes.push_back('\0');
+    }
+    if (random.nextInt(4) != 0) // else the length stays as it was
         setTextLength(bytes, (juce::uint32)(bytes.size() - (size_t)headerBytes - 1));
 }
 
