@@ -20,7 +20,10 @@ target_compile_definitions(tambrelo_juce_options INTERFACE
     JUCE_USE_WINDOWS_MEDIA_FORMAT=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The framework has no DirectWrite on mingw (it would say so and fall back): text goes
+    # through GDI there.
+    $<$<BOOL:${MINGW}>:JUCE_USE_DIRECTWRITE=0>)
 
 get_property(_tambrelo_juce_module_names GLOBAL PROPERTY _juce_module_names)
 
