@@ -9,19 +9,19 @@ build="${BUILD_DIR:-$root/build}"
 windows_build="${WINDOWS_BUILD_DIR:-$root/build-windows}"
 jobs="$(nproc)"
 
-"$root/scripts/build.sh"
+status=0
+"$root/scripts/build.sh" # installs xvfb-run too
 build="$(cd "$build" && pwd)"
-# The Windows tools' MIDI files are compared with this Linux build's.
-BUILD_DIR="$windows_build" "$root/scripts/build-windows.sh" -DTAMBRELO_LINUX_BUILD_DIR="$build"
 
 display=()
 if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null 2>&1; then
     display=(xvfb-run -a -s "-screen 0 1280x800x24")
 fi
-
-status=0
 echo "== Linux tests =="
 "${display[@]}" ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=1
+
+# The Windows tools' MIDI files are compared with this Linux build's.
+BUILD_DIR="$windows_build" "$root/scripts/build-windows.sh" -DTAMBRELO_LINUX_BUILD_DIR="$build"
 echo "== Windows tests (under Wine) =="
 "${display[@]}" ctest --test-dir "$windows_build" --output-on-failure --parallel "$jobs" || status=1
 # The prefix's Wine server outlives its last program for a while: end it with the display.
