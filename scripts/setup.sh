@@ -16,10 +16,11 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "Installing: ${missing[*]}"
-sudo=""
-if [[ "$(id -u)" != 0 ]]; then
-    sudo="sudo"
-fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+as_root=()
+if [[ "$(id -u)" != 0 ]]; then
+    # sudo resets the environment: the frontend has to go on its command line.
+    as_root=(sudo DEBIAN_FRONTEND=noninteractive)
+fi
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,7 +2,10 @@
 // presses SCAN AUDIO, streams the song through processBlock in host-sized blocks with a play
 // head that reports playing at the given tempo and metre, stops the transport, runs the message
 // loop until the generation job has finished, and copies the generated MIDI file to a path of
-// the user's. Shows each status text as it changes, then the arrangement report.
+// the user's. Shows the status text whenever a look finds a new one, then the arrangement
+// report. It looks after each block and each message it runs, so a status that holds until the
+// tool acts again (armed, listening, analyzing, the job's outcome) always shows; the job
+// thread's stages can be over between two looks and then do not.
 
 #include "engine/model/HostTempo.h"
 #include "processor/PluginProcessor.h"

@@ -231,6 +231,32 @@ TEST(ScanControlTest, ConcurrentFinishesEndTheCaptureOnce)
     EXPECT_EQ(A::statusText(*h), "Analyzing your track...");
 }
 
+TEST(ScanControlTest, AFinishWithNothingToEndLeavesTheClaimForTheRealEnd)
+{
+    ProcessorHarness h(1000.0, 100);
+    h->finishCapture(); // idle
+    EXPECT_EQ(h->getCaptureState(), CaptureState::idle);
+    EXPECT_EQ(A::finishRequested(*h), 0);
+
+    h.startScan();
+    h->finishCapture(); // armed: no audio has arrived yet
+    EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+    EXPECT_EQ(A::finishRequested(*h), 0);
+
+    // The capture that follows still ends: by the user's stop, and by the audio thread's
+    // full buffer on a second scan.
+    h.runSamples(300, 0.5f);
+    ASSERT_EQ(h->getCaptureState(), CaptureState::listening);
+    h->stopCapture();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::analyzing);
+    EXPECT_EQ(A::finishRequested(*h), 1);
+
+    h.startScan();
+    h->finishCapture();
+    h.runSamples(A::capacity(*h), 0.5f);
+    EXPECT_EQ(h->getCaptureState(), CaptureState::analyzing);
+}
+
 TEST(ScanControlTest, FinishIsIgnoredOnceTheCaptureWasReset)
 {
     ProcessorHarness h(1000.0, 100);

@@ -10,6 +10,34 @@ namespace tambrelo::test
 namespace
 {
 
+// The status texts of a scan of the demo song, in order. Those that hold until the tool acts
+// again always show; the job's stages in between can be over before it looks again.
+struct ScanStatus
+{
+    const char* text;
+    bool alwaysSeen;
+};
+constexpr ScanStatus scanStatuses[] = {
+    {"Armed. Press Play in your DAW.", true},
+    {"Listening...", true},
+    {"Analyzing your track...", true},
+    {"Generating drums...", false},
+    {"ANALYZING AUDIO", false},
+    {"GENERATING MIDI", false},
+    {"MIDI GENERATED at 120 BPM. Hold and drag into your DAW.", true},
+};
+
+// The texts of the tool's "[  0.12 s] text" lines.
+juce::StringArray shownStatuses(const juce::String& printed)
+{
+    juce::StringArray lines, statuses;
+    lines.addLines(printed);
+    for (const auto& line : lines)
+        if (line.startsWith("[") && line.contains(" s] "))
+            statuses.add(line.fromFirstOccurrenceOf(" s] ", false, false));
+    return statuses;
+}
+
 TEST(ScanSongToolTest, TheDemoSongComesOutAsADrumMidiFile)
 {
     ScopedUserFolders folders;
@@ -24,9 +52,21 @@ TEST(ScanSongToolTest, TheDemoSongComesOutAsADrumMidiFile)
     EXPECT_EQ(tool.getExitCode(), 0u) << printed;
 
     EXPECT_TRUE(isDrumMidiFile(output)) << printed;
-    for (const char* text :
-         {"Armed. Press Play in your DAW.", "Listening...", "ANALYZING AUDIO", "GENERATING MIDI",
-          "MIDI GENERATED at 120 BPM.", "structure:", "MIDI file: "})
+
+    // Each shown status once and in order; none of those that cannot pass unseen left out.
+    const auto end = std::end(scanStatuses);
+    auto next = std::begin(scanStatuses);
+    for (const auto& shown : shownStatuses(printed))
+    {
+        for (; next != end && shown != next->text; ++next)
+            EXPECT_FALSE(next->alwaysSeen) << "missing: " << next->text << "\n" << printed;
+        ASSERT_NE(next, end) << "unexpected or out of order: " << shown << "\n" << printed;
+        ++next;
+    }
+    for (; next != end; ++next)
+        EXPECT_FALSE(next->alwaysSeen) << "missing: " << next->text << "\n" << printed;
+
+    for (const char* text : {"structure:", "MIDI file: "})
         EXPECT_TRUE(printed.contains(text)) << text << "\n" << printed;
     EXPECT_TRUE(printed.trimEnd().endsWith(output.getFullPathName())) << printed;
 }
