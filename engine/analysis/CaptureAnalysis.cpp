@@ -208,9 +208,10 @@ double secondsPerBar(const HostMusicalContext& context)
 {
     const bool hasTempo = context.hasBpm && isUsableHostTempo(context.bpm);
     const double bpm = hasTempo ? context.bpm : defaultBpm;
+    const bool metre = context.hasTimeSignature;
     const int numerator =
-        context.hasTimeSignature && context.numerator > 0 ? context.numerator : defaultMetreValue;
-    const int denominator = context.hasTimeSignature && context.denominator > 0
+        metre && isUsableMetreNumerator(context.numerator) ? context.numerator : defaultMetreValue;
+    const int denominator = metre && isUsableMetreDenominator(context.denominator)
                                 ? context.denominator
                                 : defaultMetreValue;
     return 60.0 / bpm * numerator * (4.0 / denominator);

@@ -76,6 +76,10 @@ TEST(CaptureAnalysis, SecondsPerBar)
         {{true, 999.0, true, 4, 4}, 240.0 / 999.0},
         {{true, 1000.0, true, 4, 4}, 1.875},
         {{true, 1.0e12, true, 4, 4}, 1.875},
+        {{true, 120.0, true, 255, 256}, 0.5 * 255 * 4.0 / 256},
+        {{true, 120.0, true, 256, 4}, 2.0},
+        {{true, 120.0, true, 3, 257}, 1.5},
+        {{true, 120.0, true, 1, 1000000000}, 0.5},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(secondsPerBar(c.context), c.expected)
