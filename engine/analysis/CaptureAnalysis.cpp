@@ -1,5 +1,6 @@
 #include "engine/analysis/CaptureAnalysis.h"
 
+#include "engine/analysis/AiffLayout.h"
 #include "engine/analysis/SectionLabelling.h"
 #include "engine/analysis/WavLayout.h"
 #include "engine/model/HostTempo.h"
@@ -179,12 +180,14 @@ void silenceNonFiniteSamples(juce::AudioBuffer<float>& buffer, int n)
     }
 }
 
-// A file the WAV format claims is read only once its layout is checked; others go to the first
-// basic format that reads them.
+// A file the WAV or AIFF format claims is read only once its layout is checked; others go to
+// the first basic format that reads them.
 std::unique_ptr<juce::AudioFormatReader> openCapture(const juce::File& wavFile)
 {
     if (juce::WavAudioFormat().canHandleFile(wavFile))
         return createCheckedWavReader(wavFile);
+    if (juce::AiffAudioFormat().canHandleFile(wavFile))
+        return createCheckedAiffReader(wavFile);
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(wavFile));
