@@ -1,8 +1,7 @@
 #include "engine/analysis/CaptureAnalysis.h"
 
-#include "engine/analysis/AiffLayout.h"
+#include "engine/analysis/CheckedAudioReader.h"
 #include "engine/analysis/SectionLabelling.h"
-#include "engine/analysis/WavLayout.h"
 #include "engine/model/HostTempo.h"
 #include "engine/model/NumberText.h"
 #include "engine/model/Numeric.h"
@@ -180,19 +179,6 @@ void silenceNonFiniteSamples(juce::AudioBuffer<float>& buffer, int n)
     }
 }
 
-// A file the WAV or AIFF format claims is read only once its layout is checked; others go to
-// the first basic format that reads them.
-std::unique_ptr<juce::AudioFormatReader> openCapture(const juce::File& wavFile)
-{
-    if (juce::WavAudioFormat().canHandleFile(wavFile))
-        return createCheckedWavReader(wavFile);
-    if (juce::AiffAudioFormat().canHandleFile(wavFile))
-        return createCheckedAiffReader(wavFile);
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(wavFile));
-}
-
 const char* warningFor(float peak, float p10, float p50, float p95)
 {
     const float range = std::max(p95 - p10, minimumRmsRange);
@@ -227,7 +213,7 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
     if (!wavFile.existsAsFile())
         return fallbackResult(unreadableCaptureBars, 0.0, missingFileStatus);
 
-    const auto reader = openCapture(wavFile);
+    const auto reader = createCheckedAudioReader(wavFile);
     if (reader == nullptr || reader->lengthInSamples <= 0 ||
         !(reader->sampleRate >= minimumSampleRate && reader->sampleRate <= maximumSampleRate))
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);

@@ -7,6 +7,7 @@
 // tool acts again (armed, listening, analyzing, the job's outcome) always shows; the job
 // thread's stages can be over between two looks and then do not.
 
+#include "engine/analysis/CheckedAudioReader.h"
 #include "engine/model/HostTempo.h"
 #include "processor/PluginProcessor.h"
 #include "processor/job/MidiDragCopy.h"
@@ -187,9 +188,8 @@ bool loadSong(const Options& options, juce::AudioBuffer<float>& song, double& ra
         return true;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(options.input));
+    // A song file's header sizes are checked first: the buffer is sized by what it really holds.
+    const auto reader = tambrelo::createCheckedAudioReader(options.input);
     if (reader == nullptr || reader->numChannels < 1 || reader->sampleRate <= 0.0 ||
         reader->lengthInSamples < 1 || reader->lengthInSamples > std::numeric_limits<int>::max())
     {

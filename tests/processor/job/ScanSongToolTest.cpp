@@ -1,5 +1,6 @@
 // The run command's tool on its demo song, as the README runs it.
 
+#include "tests/engine/analysis/WavBytes.h"
 #include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/processor/job/JobFixture.h"
 
@@ -71,6 +72,29 @@ TEST(ScanSongToolTest, TheDemoSongComesOutAsADrumMidiFile)
     for (const char* text : {"structure:", "MIDI file: "})
         EXPECT_TRUE(printed.contains(text)) << text << "\n" << printed;
     EXPECT_TRUE(printed.trimEnd().endsWith(output.getFullPathName())) << printed;
+}
+
+TEST(ScanSongToolTest, ASongWhoseHeaderClaimsGigabytesPlaysWhatItHolds)
+{
+    // Two seconds of tone behind a data chunk that claims 4 GB: sized by the claim, the song
+    // buffer alone would take 16 GB.
+    ScopedUserFolders folders;
+    const auto song = folders.tmp.getChildFile("song.wav");
+    const auto output = folders.tmp.getChildFile("drums.mid");
+    ASSERT_TRUE(writeBytes(
+        song,
+        riffWave(chunk("fmt ", pcmFormat(1, 48000)) +
+                 chunk("data", toneBars(48000.0, 0.5, {0.5f, 0.5f, 0.5f, 0.5f}), 0xfffffff0))));
+
+    juce::ChildProcess tool;
+    ASSERT_TRUE(
+        tool.start(juce::StringArray{TAMBRELO_SCAN_SONG_TOOL, "--input", song.getFullPathName(),
+                                     "--output", output.getFullPathName()}));
+    const auto printed = tool.readAllProcessOutput();
+    ASSERT_TRUE(tool.waitForProcessToFinish(60'000));
+    EXPECT_EQ(tool.getExitCode(), 0u) << printed;
+    EXPECT_TRUE(printed.contains("Song: song.wav, 2.0 seconds at 48000 Hz")) << printed;
+    EXPECT_TRUE(isDrumMidiFile(output)) << printed;
 }
 
 TEST(ScanSongToolTest, BadOptionsAreRefused)
