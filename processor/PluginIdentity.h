@@ -7,5 +7,8 @@ namespace tambrelo::plugin
 extern const char* const productName; // "Tambrelo"
 extern const char* const vendorName;  // "Quorvalent"
 extern const char* const versionText; // "2.1.0"
+// The one entry of the program list: hosts show an empty name as a blank preset, and the
+// format's validator rejects it.
+extern const char* const programName; // "Default"
 
 } // namespace tambrelo::plugin

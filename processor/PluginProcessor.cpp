@@ -42,6 +42,11 @@ const juce::String QuorvalentCadrilloAudioProcessor::getName() const
     return tambrelo::plugin::productName;
 }
 
+const juce::String QuorvalentCadrilloAudioProcessor::getProgramName(int)
+{
+    return tambrelo::plugin::programName;
+}
+
 void QuorvalentCadrilloAudioProcessor::prepareToPlay(double newSampleRate, int)
 {
     setLatencySamples(0);

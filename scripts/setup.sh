@@ -18,10 +18,12 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "Installing: ${missing[*]}"
-sudo=""
-if [[ "$(id -u)" != 0 ]]; then
-    sudo="sudo"
-fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+as_root=()
+if [[ "$(id -u)" != 0 ]]; then
+    # sudo resets the environment: the frontend has to go on its command line.
+    as_root=(sudo DEBIAN_FRONTEND=noninteractive)
+fi
+# Another apt or dpkg may hold the lock for a while: wait for it.
+"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,7 +1,7 @@
 #include "engine/analysis/CaptureAnalysis.h"
 
+#include "engine/analysis/CheckedAudioReader.h"
 #include "engine/analysis/SectionLabelling.h"
-#include "engine/analysis/WavLayout.h"
 #include "engine/model/HostTempo.h"
 #include "engine/model/NumberText.h"
 #include "engine/model/Numeric.h"
@@ -179,17 +179,6 @@ void silenceNonFiniteSamples(juce::AudioBuffer<float>& buffer, int n)
     }
 }
 
-// A file the WAV format claims is read only once its layout is checked; others go to the first
-// basic format that reads them.
-std::unique_ptr<juce::AudioFormatReader> openCapture(const juce::File& wavFile)
-{
-    if (juce::WavAudioFormat().canHandleFile(wavFile))
-        return createCheckedWavReader(wavFile);
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(wavFile));
-}
-
 const char* warningFor(float peak, float p10, float p50, float p95)
 {
     const float range = std::max(p95 - p10, minimumRmsRange);
@@ -208,9 +197,10 @@ double secondsPerBar(const HostMusicalContext& context)
 {
     const bool hasTempo = context.hasBpm && isUsableHostTempo(context.bpm);
     const double bpm = hasTempo ? context.bpm : defaultBpm;
+    const bool metre = context.hasTimeSignature;
     const int numerator =
-        context.hasTimeSignature && context.numerator > 0 ? context.numerator : defaultMetreValue;
-    const int denominator = context.hasTimeSignature && context.denominator > 0
+        metre && isUsableMetreNumerator(context.numerator) ? context.numerator : defaultMetreValue;
+    const int denominator = metre && isUsableMetreDenominator(context.denominator)
                                 ? context.denominator
                                 : defaultMetreValue;
     return 60.0 / bpm * numerator * (4.0 / denominator);
@@ -223,7 +213,7 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
     if (!wavFile.existsAsFile())
         return fallbackResult(unreadableCaptureBars, 0.0, missingFileStatus);
 
-    const auto reader = openCapture(wavFile);
+    const auto reader = createCheckedAudioReader(wavFile);
     if (reader == nullptr || reader->lengthInSamples <= 0 ||
         !(reader->sampleRate >= minimumSampleRate && reader->sampleRate <= maximumSampleRate))
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);

@@ -86,7 +86,8 @@ void QuorvalentCadrilloAudioProcessor::startScan(const juce::String& style,
     const auto reading = readPlayHead();
     if (reading.hasBpm && tambrelo::isUsableHostTempo(reading.bpm))
         hostBpm.store(reading.bpm, std::memory_order_relaxed);
-    if (reading.hasTimeSignature && reading.numerator > 0 && reading.denominator > 0)
+    if (reading.hasTimeSignature &&
+        tambrelo::isUsableHostMetre(reading.numerator, reading.denominator))
     {
         hostTimeSigNumerator.store(reading.numerator, std::memory_order_relaxed);
         hostTimeSigDenominator.store(reading.denominator, std::memory_order_relaxed);
@@ -163,16 +164,24 @@ void QuorvalentCadrilloAudioProcessor::stopCapture()
 
 bool QuorvalentCadrilloAudioProcessor::claimCaptureEnd() noexcept
 {
+    // Only a listening capture can end. A call with nothing to end (armed, idle, or after a
+    // reset or cancel) must not use up the claim: the capture that follows could never end.
+    if (captureState.load() != static_cast<int>(CaptureState::listening))
+        return false;
+
     int expected = 0;
     if (!finishRequested.compare_exchange_strong(expected, 1))
         return false;
 
-    // Only a listening capture can end; a reset or cancel that came first keeps its state.
     // The status detail is already empty while listening, so the audio thread need not take
     // the state lock to clear it.
     expected = static_cast<int>(CaptureState::listening);
-    return captureState.compare_exchange_strong(expected,
-                                                static_cast<int>(CaptureState::analyzing));
+    if (captureState.compare_exchange_strong(expected, static_cast<int>(CaptureState::analyzing)))
+        return true;
+
+    // A reset came between the test and the claim: hand the claim back to the next capture.
+    finishRequested.store(0);
+    return false;
 }
 
 void QuorvalentCadrilloAudioProcessor::finishCapture()

@@ -2,8 +2,12 @@
 // presses SCAN AUDIO, streams the song through processBlock in host-sized blocks with a play
 // head that reports playing at the given tempo and metre, stops the transport, runs the message
 // loop until the generation job has finished, and copies the generated MIDI file to a path of
-// the user's. Shows each status text as it changes, then the arrangement report.
+// the user's. Shows the status text whenever a look finds a new one, then the arrangement
+// report. It looks after each block and each message it runs, so a status that holds until the
+// tool acts again (armed, listening, analyzing, the job's outcome) always shows; the job
+// thread's stages can be over between two looks and then do not.
 
+#include "engine/analysis/CheckedAudioReader.h"
 #include "engine/model/HostTempo.h"
 #include "processor/PluginProcessor.h"
 #include "processor/job/MidiDragCopy.h"
@@ -125,7 +129,8 @@ std::optional<Options> parse(const juce::StringArray& args, juce::String& proble
         {
             const auto n = number(value.upToFirstOccurrenceOf("/", false, false));
             const auto d = number(value.fromFirstOccurrenceOf("/", false, false));
-            if (!n || !d || *n < 1 || *n > 64 || *d < 1 || *d > 64)
+            if (!n || !d || *n < 1 || *n > tambrelo::maxMetreNumerator || *d < 1 ||
+                *d > tambrelo::maxMetreDenominator)
                 return refuse();
             options.numerator = (int)*n;
             options.denominator = (int)*d;
@@ -183,9 +188,8 @@ bool loadSong(const Options& options, juce::AudioBuffer<float>& song, double& ra
         return true;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(options.input));
+    // A song file's header sizes are checked first: the buffer is sized by what it really holds.
+    const auto reader = tambrelo::createCheckedAudioReader(options.input);
     if (reader == nullptr || reader->numChannels < 1 || reader->sampleRate <= 0.0 ||
         reader->lengthInSamples < 1 || reader->lengthInSamples > std::numeric_limits<int>::max())
     {

@@ -194,8 +194,8 @@ TEST_F(HostedEditor, ScanClickedInTheWindowEndsInAMidiFile)
 
     // Audio arrives before the scan, as when the song is already playing.
     play(0.5);
-    // One xdotool call moves and clicks, so that other window tests sharing the pointer can
-    // hardly come between; the click is tried again until the status line shows the scan armed.
+    // One xdotool call moves and clicks (the other window tests wait on the pointer's lock);
+    // the click is tried again until the status line shows the scan armed.
     const auto scan = window->getScreenPosition() + scanButtonCentre;
     bool armed = false;
     for (int attempt = 0; attempt < 5 && !armed; ++attempt)

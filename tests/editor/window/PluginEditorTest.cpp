@@ -359,8 +359,8 @@ TEST(PluginEditor, HintsFollowTheMouse)
     Processor processor;
     auto editor = openEditor(processor, true);
 
-    // The pointer is shared with the other window tests that run at the same time: a reading
-    // counts only when the pointer stayed where it was put.
+    // The pointer reaches the window through the X server: a reading counts only when the
+    // window saw the pointer where it was put, before and after.
     const auto withMouseAt = [&](juce::Point<int> local, const std::function<juce::String()>& read)
     {
         juce::String result;

@@ -40,6 +40,7 @@ struct ProcessorAccess
                    : P::getStatusTextForState(static_cast<int>(p.getCaptureState()));
     }
     static std::int64_t capturedSamples(P& p) { return p.capturedSamples.load(); }
+    static int finishRequested(P& p) { return p.finishRequested.load(); }
     static std::int64_t capacity(P& p) { return p.captureCapacitySamples; }
     static std::int64_t silentSamples(P& p) { return p.silentSamples.load(); }
     static int captureChannels(P& p) { return p.captureChannels; }

@@ -87,6 +87,22 @@ TEST(ScanControlTest, StartScanTakesTempoAndMetreFromThePublishedReading)
     h.runBlock(64, 0.0f);
     h.startScan();
     EXPECT_EQ(A::hostBpm(*h), 999.0);
+
+    // Nor a metre no MIDI file can hold, in either part.
+    for (const auto& metre :
+         {std::make_pair(1, 1000000000), std::make_pair(256, 4), std::make_pair(4, 257)})
+    {
+        h.playHead.setPosition(false, 120.0, metre);
+        h.runBlock(64, 0.0f);
+        h.startScan();
+        EXPECT_EQ(A::hostNumerator(*h), 0) << metre.first << "/" << metre.second;
+        EXPECT_EQ(A::hostDenominator(*h), 0) << metre.first << "/" << metre.second;
+    }
+    h.playHead.setPosition(false, 120.0, std::make_pair(255, 256));
+    h.runBlock(64, 0.0f);
+    h.startScan();
+    EXPECT_EQ(A::hostNumerator(*h), 255);
+    EXPECT_EQ(A::hostDenominator(*h), 256);
 }
 
 TEST(ScanControlTest, ScanDuringOfflineRenderIsRefusedAndTouchesNothing)
@@ -229,6 +245,32 @@ TEST(ScanControlTest, ConcurrentFinishesEndTheCaptureOnce)
 
     EXPECT_EQ(h->getCaptureState(), CaptureState::analyzing);
     EXPECT_EQ(A::statusText(*h), "Analyzing your track...");
+}
+
+TEST(ScanControlTest, AFinishWithNothingToEndLeavesTheClaimForTheRealEnd)
+{
+    ProcessorHarness h(1000.0, 100);
+    h->finishCapture(); // idle
+    EXPECT_EQ(h->getCaptureState(), CaptureState::idle);
+    EXPECT_EQ(A::finishRequested(*h), 0);
+
+    h.startScan();
+    h->finishCapture(); // armed: no audio has arrived yet
+    EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+    EXPECT_EQ(A::finishRequested(*h), 0);
+
+    // The capture that follows still ends: by the user's stop, and by the audio thread's
+    // full buffer on a second scan.
+    h.runSamples(300, 0.5f);
+    ASSERT_EQ(h->getCaptureState(), CaptureState::listening);
+    h->stopCapture();
+    EXPECT_EQ(h->getCaptureState(), CaptureState::analyzing);
+    EXPECT_EQ(A::finishRequested(*h), 1);
+
+    h.startScan();
+    h->finishCapture();
+    h.runSamples(A::capacity(*h), 0.5f);
+    EXPECT_EQ(h->getCaptureState(), CaptureState::analyzing);
 }
 
 TEST(ScanControlTest, FinishIsIgnoredOnceTheCaptureWasReset)

@@ -1,10 +1,16 @@
-// The module's VST3 factory as a host's scanner reads it: vendor, classes, identifiers.
+// The module's VST3 factory as a host's scanner reads it: vendor, classes, identifiers; and
+// the program list a host reads from the classes it creates.
 
 #include "tests/processor/capture/ScopedUserFolders.h"
 
 #include <juce_core/juce_core.h>
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/base/smartpointer.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +23,7 @@ namespace
 
 using Steinberg::IPluginFactory;
 using Steinberg::IPluginFactory2;
+namespace Vst = Steinberg::Vst;
 
 std::array<unsigned char, 16> bytesOf(const Steinberg::TUID id)
 {
@@ -65,23 +72,47 @@ bool enter(juce::DynamicLibrary& module)
 constexpr const char* exitName = "ModuleExit";
 #endif
 
-TEST(PluginFactoryTest, FactoryListsTheEffectAndItsController)
+// Opens the built module and enters it, as a host's scanner does, and leaves it afterwards.
+class PluginFactoryTest : public ::testing::Test
 {
+protected:
+    using Exit = bool (*)();
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(module.open(TAMBRELO_VST3_MODULE));
+
+        using GetFactory = IPluginFactory* (*)();
+        exit = reinterpret_cast<Exit>(module.getFunction(exitName));
+        auto getFactory = reinterpret_cast<GetFactory>(module.getFunction("GetPluginFactory"));
+        ASSERT_NE(exit, nullptr);
+        ASSERT_NE(getFactory, nullptr);
+        ASSERT_TRUE(enter(module));
+        entered = true;
+
+        factory = getFactory();
+        ASSERT_NE(factory, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (factory != nullptr)
+            factory->release();
+        if (entered)
+        {
+            EXPECT_TRUE(exit());
+        }
+    }
+
     ScopedUserFolders folders;
     juce::DynamicLibrary module;
-    ASSERT_TRUE(module.open(TAMBRELO_VST3_MODULE));
+    Exit exit = nullptr;
+    bool entered = false;
+    IPluginFactory* factory = nullptr;
+};
 
-    using Exit = bool (*)();
-    using GetFactory = IPluginFactory* (*)();
-    auto exit = reinterpret_cast<Exit>(module.getFunction(exitName));
-    auto getFactory = reinterpret_cast<GetFactory>(module.getFunction("GetPluginFactory"));
-    ASSERT_NE(exit, nullptr);
-    ASSERT_NE(getFactory, nullptr);
-    ASSERT_TRUE(enter(module));
-
-    IPluginFactory* factory = getFactory();
-    ASSERT_NE(factory, nullptr);
-
+TEST_F(PluginFactoryTest, FactoryListsTheEffectAndItsController)
+{
     Steinberg::PFactoryInfo info;
     ASSERT_EQ(factory->getFactoryInfo(&info), Steinberg::kResultOk);
     EXPECT_STREQ(info.vendor, "Quorvalent");
@@ -117,8 +148,78 @@ TEST(PluginFactoryTest, FactoryListsTheEffectAndItsController)
         EXPECT_TRUE(juce::String(info2.sdkVersion).startsWith("VST 3.")) << info2.sdkVersion;
     }
     factory2->release();
-    factory->release();
-    EXPECT_TRUE(exit());
+}
+
+juce::String toJuceString(const Vst::String128 text)
+{
+    return juce::String(
+        juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(text)));
+}
+
+template <typename Interface>
+Steinberg::IPtr<Interface> queryFrom(Steinberg::FUnknown* object)
+{
+    Interface* result = nullptr;
+    if (object == nullptr ||
+        object->queryInterface(Interface::iid, reinterpret_cast<void**>(&result)) !=
+            Steinberg::kResultOk)
+        return {};
+    return Steinberg::owned(result);
+}
+
+// A host creates the component and its controller, connects the two and reads the presets
+// through the unit interfaces (the format's validator reads the controller's); both sides must
+// list the one program under a name a user can see.
+TEST_F(PluginFactoryTest, TheProgramListNamesItsOneProgramDefault)
+{
+    Steinberg::PClassInfo componentClass, controllerClass;
+    ASSERT_EQ(factory->getClassInfo(0, &componentClass), Steinberg::kResultOk);
+    ASSERT_EQ(factory->getClassInfo(1, &controllerClass), Steinberg::kResultOk);
+
+    Vst::IComponent* rawComponent = nullptr;
+    Vst::IEditController* rawController = nullptr;
+    ASSERT_EQ(factory->createInstance(componentClass.cid, Vst::IComponent::iid,
+                                      reinterpret_cast<void**>(&rawComponent)),
+              Steinberg::kResultOk);
+    const auto component = Steinberg::owned(rawComponent);
+    ASSERT_EQ(factory->createInstance(controllerClass.cid, Vst::IEditController::iid,
+                                      reinterpret_cast<void**>(&rawController)),
+              Steinberg::kResultOk);
+    const auto controller = Steinberg::owned(rawController);
+    ASSERT_EQ(component->initialize(nullptr), Steinberg::kResultOk);
+    ASSERT_EQ(controller->initialize(nullptr), Steinberg::kResultOk);
+
+    const auto componentPoint = queryFrom<Vst::IConnectionPoint>(component);
+    const auto controllerPoint = queryFrom<Vst::IConnectionPoint>(controller);
+    ASSERT_TRUE(componentPoint && controllerPoint);
+    ASSERT_EQ(componentPoint->connect(controllerPoint), Steinberg::kResultOk);
+    ASSERT_EQ(controllerPoint->connect(componentPoint), Steinberg::kResultOk);
+
+    for (Steinberg::FUnknown* side : {static_cast<Steinberg::FUnknown*>(controller.get()),
+                                      static_cast<Steinberg::FUnknown*>(component.get())})
+    {
+        const auto units = queryFrom<Vst::IUnitInfo>(side);
+        ASSERT_TRUE(units);
+        ASSERT_EQ(units->getProgramListCount(), 1);
+
+        Vst::ProgramListInfo list{};
+        ASSERT_EQ(units->getProgramListInfo(0, list), Steinberg::kResultOk);
+        EXPECT_EQ(list.programCount, 1);
+
+        Vst::UnitInfo root{};
+        ASSERT_EQ(units->getUnitInfo(0, root), Steinberg::kResultOk);
+        EXPECT_EQ(root.id, Vst::kRootUnitId);
+        EXPECT_EQ(root.programListId, list.id);
+
+        Vst::String128 name{};
+        ASSERT_EQ(units->getProgramName(list.id, 0, name), Steinberg::kResultOk);
+        EXPECT_EQ(toJuceString(name).toStdString(), "Default");
+    }
+
+    EXPECT_EQ(controllerPoint->disconnect(componentPoint), Steinberg::kResultOk);
+    EXPECT_EQ(componentPoint->disconnect(controllerPoint), Steinberg::kResultOk);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(component->terminate(), Steinberg::kResultOk);
 }
 
 } // namespace

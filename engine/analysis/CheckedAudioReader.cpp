@@ -1,0 +1,20 @@
+#include "engine/analysis/CheckedAudioReader.h"
+
+#include "engine/analysis/AiffLayout.h"
+#include "engine/analysis/WavLayout.h"
+
+namespace tambrelo
+{
+
+std::unique_ptr<juce::AudioFormatReader> createCheckedAudioReader(const juce::File& file)
+{
+    if (juce::WavAudioFormat().canHandleFile(file))
+        return createCheckedWavReader(file);
+    if (juce::AiffAudioFormat().canHandleFile(file))
+        return createCheckedAiffReader(file);
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file));
+}
+
+} // namespace tambrelo
