@@ -20,7 +20,10 @@ target_compile_definitions(tambrelo_juce_options INTERFACE
     JUCE_USE_WINDOWS_MEDIA_FORMAT=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The framework has no DirectWrite on mingw (it would say so and fall back): text goes
+    # through GDI there.
+    $<$<BOOL:${MINGW}>:JUCE_USE_DIRECTWRITE=0>)
 
 get_property(_tambrelo_juce_module_names GLOBAL PROPERTY _juce_module_names)
 
@@ -40,7 +43,7 @@ function(tambrelo_add_juce_layer target)
         target_sources(${target} PRIVATE ${sources})
 
         # Copied verbatim: the lists may hold generator expressions with ';' inside.
-        foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_FEATURES)
+        foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_FEATURES COMPILE_OPTIONS)
             get_target_property(values juce::${module} INTERFACE_${property})
             if(values)
                 set_property(TARGET ${target} APPEND PROPERTY ${property} "${values}")
@@ -74,6 +77,13 @@ if(TAMBRELO_BUILD_PLUGIN)
     # only into targets made by its own juce_add_* functions.
     if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
         target_link_libraries(tambrelo_juce_ui PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    elseif(WIN32)
+        # Static builds of both (scripts/build-windows.sh), found through the toolchain's root.
+        find_package(PNG REQUIRED)
+        find_package(JPEG REQUIRED)
+        target_link_libraries(tambrelo_juce_ui PUBLIC PNG::PNG JPEG::JPEG)
+        target_include_directories(tambrelo_juce_ui BEFORE PRIVATE
+            ${CMAKE_CURRENT_LIST_DIR}/windows/include)
     endif()
 
     tambrelo_add_juce_layer(tambrelo_juce_plugin

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs whatever Debian packages the build and the tests need; does nothing when all are there.
+#   scripts/setup.sh [LIST]   (default: scripts/packages.txt; the Windows build passes its own)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
+list="${1:-$here/packages.txt}"
+mapfile -t wanted < <(grep -v '^\s*#' "$list" | sed '/^\s*$/d')
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -22,5 +24,6 @@ if [[ "$(id -u)" != 0 ]]; then
     # sudo resets the environment: the frontend has to go on its command line.
     as_root=(sudo DEBIAN_FRONTEND=noninteractive)
 fi
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt or dpkg may hold the lock for a while: wait for it.
+"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,13 +1,6 @@
 #include "processor/files/TempFiles.h"
 
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-#define TAMBRELO_SHARED_TEMP_FOLDER 1
-#else
-#define TAMBRELO_SHARED_TEMP_FOLDER 0
-#endif
+#include "processor/files/PrivateFolder.h"
 
 namespace tambrelo
 {
@@ -21,7 +14,7 @@ constexpr const char* dragCopyPrefix = "quorvalent_drag_";
 constexpr const char* dragCopyExtension = ".mid";
 
 // The log line names the folder only: the path above it may hold the user's name.
-TempFolder refuse(const char* reason)
+TempFolder refuse(const juce::String& reason)
 {
     return {juce::File(),
             juce::String("Temporary folder refused: ") + tempFolderName + " " + reason};
@@ -42,32 +35,8 @@ TempFolder openTempFolderIn(const juce::File& parent)
     const auto folder = parent.getChildFile(tempFolderName);
     parent.createDirectory();
 
-#if TAMBRELO_SHARED_TEMP_FOLDER
-    // Other users can create names in a shared temporary folder: our folder must be a real
-    // folder of ours that only we can enter, or they could plant links to files of ours in it.
-    constexpr mode_t ownerOnly = S_IRWXU;
-    const auto pathText = folder.getFullPathName();
-    const char* const path = pathText.toRawUTF8();
-    if (::mkdir(path, ownerOnly) != 0 && errno != EEXIST)
-        return {folder, {}};
-
-    struct stat info
-    {
-    };
-    if (::lstat(path, &info) != 0)
-        return {folder, {}};
-    if (S_ISLNK(info.st_mode))
-        return refuse("is a symbolic link.");
-    if (!S_ISDIR(info.st_mode))
-        return {folder, {}}; // in the way like an unmakeable folder: files in it fail to open
-    if (info.st_uid != ::geteuid())
-        return refuse("belongs to another user.");
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(path, ownerOnly) != 0)
-        return refuse("could not be made private.");
-#else
-    // The temporary folder is the user's own here.
-    folder.createDirectory();
-#endif
+    if (const auto reason = makePrivateFolder(folder); reason.isNotEmpty())
+        return refuse(reason);
     return {folder, {}};
 }
 

@@ -17,10 +17,10 @@ struct TempFolder
     bool isUsable() const { return problem.isEmpty(); }
 };
 
-// Makes `parent`/QuorvalentCadrillo when missing. Where the temporary folder is shared by all
-// users (Linux, macOS) it is made readable by its owner only, and a folder that is a symbolic
-// link or belongs to another user is refused. A folder that cannot be made is not refused:
-// files in it then fail to open, as they would without the check.
+// Makes `parent`/QuorvalentCadrillo when missing. A folder that is a link (a symbolic link; on
+// Windows also a junction) or belongs to another user is refused; where the temporary folder is
+// shared by all users (Linux, macOS) ours is also made readable by its owner only. A folder that
+// cannot be made is not refused: files in it then fail to open, as they would without the check.
 TempFolder openTempFolderIn(const juce::File& parent);
 
 // "quorvalent_capture_" + time "%Y%m%d_%H%M%S" + extension (a "." is put in front when missing).

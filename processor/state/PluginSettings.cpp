@@ -28,7 +28,22 @@ DspControls clampControls(DspControls controls) noexcept
 
 juce::String storedStyleId(const juce::String& style)
 {
-    return style.isEmpty() ? juce::String(defaultStyleId) : style.toLowerCase();
+    return style.isEmpty() ? juce::String(defaultStyleId) : lowerCaseStyleText(style);
+}
+
+juce::String lowerCaseStyleText(const juce::String& text)
+{
+    constexpr juce::juce_wchar lastSixteenBitCharacter = 0xffff;
+    juce::String lower;
+    lower.preallocateBytes(text.getNumBytesAsUTF8());
+    for (auto c = text.getCharPointer(); !c.isEmpty(); ++c)
+    {
+        const juce::juce_wchar character = *c;
+        lower += juce::String::charToString(character <= lastSixteenBitCharacter
+                                                ? juce::CharacterFunctions::toLowerCase(character)
+                                                : character);
+    }
+    return lower;
 }
 
 void saveControlPreset(PluginSettings& settings, int slot, const juce::String& style,

@@ -46,6 +46,11 @@ DspControls clampControls(DspControls controls) noexcept;
 // A feel id as it is stored: lower case, "edm" when empty; not trimmed.
 juce::String storedStyleId(const juce::String& style);
 
+// The text in lower case, characters above U+FFFF kept as they are on every platform: the
+// framework lowercases through the C library's towlower, whose argument is 16 bits wide on
+// Windows, so there it would turn such a character into another one.
+juce::String lowerCaseStyleText(const juce::String& text);
+
 // Stores the clamped combination in the slot and makes it the current feel and controls.
 void saveControlPreset(PluginSettings& settings, int slot, const juce::String& style,
                        const DspControls& controls);

@@ -157,7 +157,7 @@ std::optional<PluginSettings> readStateXml(const juce::XmlElement& xml,
         const auto prefix = presetPrefix(i);
         slot.hasValue = xml.getBoolAttribute(prefix + "HasValue", false);
         // A slot's feel may be saved empty; it stays so until it is recalled.
-        slot.style = xml.getStringAttribute(prefix + "Style", defaultStyleId).toLowerCase();
+        slot.style = lowerCaseStyleText(xml.getStringAttribute(prefix + "Style", defaultStyleId));
         slot.controls = readControls(xml, current.presetSlots[(size_t)i].controls, prefix, scale);
     }
     return settings;

@@ -3,6 +3,7 @@
 #include "editor/look/Fonts.h"
 #include "editor/look/Palette.h"
 #include "editor/look/SharedTexts.h"
+#include "tests/editor/look/BoldFace.h"
 #include "tests/editor/look/ComponentSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +204,7 @@ TEST(FlatPluginLookAndFeel, ComboBoxFrameChevronAndLabel)
     auto* label = dynamic_cast<juce::Label*>(box.getChildComponent(0));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getBounds(), juce::Rectangle<int>(8, 1, 74, 30));
-    EXPECT_TRUE(label->getFont().isBold());
+    EXPECT_TRUE(test::drawsBold(label->getFont()));
     EXPECT_FLOAT_EQ(label->getFont().getHeight(), 11.5f);
     EXPECT_EQ(label->findColour(juce::Label::textColourId), accentColour);
     EXPECT_EQ(label->getJustificationType(), juce::Justification::centredLeft);
@@ -217,7 +218,7 @@ TEST(FlatPluginLookAndFeel, EmbeddedInterBecomesTheDefaultTypeface)
     lookAndFeel.useEmbeddedResources();
     EXPECT_TRUE(lookAndFeel.knobFaceImage.isValid());
     EXPECT_EQ(lookAndFeel.getTypefaceForFont(juce::Font(14.0f))->getName(), "Inter");
-    EXPECT_TRUE(lookAndFeel.getComboBoxFont(*std::make_unique<juce::ComboBox>()).isBold());
+    EXPECT_TRUE(test::drawsBold(lookAndFeel.getComboBoxFont(*std::make_unique<juce::ComboBox>())));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "editor/look/Fonts.h"
 
+#include "tests/editor/look/BoldFace.h"
+
 #include <gtest/gtest.h>
 
 namespace tambrelo
@@ -43,7 +45,7 @@ TEST(Fonts, EmbeddedInterIsCreatedOnceAndShared)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first.get(), interTypeface().get());
     EXPECT_EQ(first->getName(), "Inter");
-    EXPECT_EQ(first->getStyle(), "Regular");
+    EXPECT_EQ(first->getStyle(), test::embeddedFacesHaveFullNames ? "" : "Regular");
 }
 
 TEST(Fonts, BoldDiffersFromPlainOnlyInTheBoldFlag)
@@ -53,9 +55,9 @@ TEST(Fonts, BoldDiffersFromPlainOnlyInTheBoldFlag)
     EXPECT_FLOAT_EQ(plain.getHeight(), 11.5f);
     EXPECT_FLOAT_EQ(bold.getHeight(), 11.5f);
     EXPECT_EQ(plain.getTypefaceName(), "Inter");
-    EXPECT_EQ(bold.getTypefaceName(), "Inter");
-    EXPECT_FALSE(plain.isBold());
-    EXPECT_TRUE(bold.isBold());
+    EXPECT_EQ(bold.getTypefaceName(), test::embeddedFacesHaveFullNames ? "Inter Bold" : "Inter");
+    EXPECT_FALSE(test::drawsBold(plain));
+    EXPECT_TRUE(test::drawsBold(bold));
 }
 
 TEST(Fonts, BoldRendersHeavierThanPlain)

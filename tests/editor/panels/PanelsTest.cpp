@@ -1,6 +1,7 @@
 #include "editor/look/Palette.h"
 #include "editor/panels/HelpPanel.h"
 #include "editor/panels/SettingsPanel.h"
+#include "tests/editor/look/BoldFace.h"
 #include "tests/editor/look/ComponentSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(HelpPanel, LayoutInTheEditorWindow)
         auto* step = labelStartingWith(panel, juce::String(i + 1) + ". ");
         ASSERT_NE(step, nullptr) << i;
         EXPECT_EQ(step->getBounds(), juce::Rectangle<int>(135, stepTops[i], 630, 54)) << i;
-        EXPECT_FALSE(step->getFont().isBold());
+        EXPECT_FALSE(test::drawsBold(step->getFont()));
         EXPECT_FLOAT_EQ(step->getFont().getHeight(), 14.0f);
         EXPECT_FLOAT_EQ(step->getMinimumHorizontalScale(), 1.0f);
     }
@@ -84,7 +85,7 @@ TEST(HelpPanel, LayoutInTheEditorWindow)
     auto* fillText = labelStartingWith(panel, "ROLLS uses");
     ASSERT_NE(fillText, nullptr);
     EXPECT_EQ(fillText->getBounds(), juce::Rectangle<int>(135, 373, 630, 44));
-    EXPECT_TRUE(findChild<juce::Label>(panel, "Quick Start")->getFont().isBold());
+    EXPECT_TRUE(test::drawsBold(findChild<juce::Label>(panel, "Quick Start")->getFont()));
     EXPECT_FLOAT_EQ(findChild<juce::Label>(panel, "Fill Style")->getFont().getHeight(), 17.0f);
     EXPECT_TRUE(labelStartingWith(panel, "3. ")->getText().endsWith("or use SAVE MIDI..."));
 }
@@ -124,7 +125,7 @@ TEST(SettingsPanel, LayoutAndTexts)
               textColour.withAlpha(juce::uint8(0xfa)));
 
     auto* title = findChild<juce::Label>(panel, "TAMBRELO SETTINGS");
-    EXPECT_TRUE(title->getFont().isBold());
+    EXPECT_TRUE(test::drawsBold(title->getFont()));
     EXPECT_FLOAT_EQ(title->getFont().getHeight(), 24.0f);
 
     juce::HyperlinkButton* link = nullptr;

@@ -226,7 +226,7 @@ TEST(CaptureHandOffTest, WavThatCannotBeWrittenEndsInErrorAndKeepsTheLastCapture
 
     const auto blocker = h.folders.tmp.getChildFile("not-a-folder");
     blocker.replaceWithText("x");
-    ::setenv("TMPDIR", blocker.getFullPathName().toRawUTF8(), 1);
+    pointTemporaryFolderAt(blocker);
 
     h.startScan();
     h.runSamples(300, 0.5f);
@@ -247,7 +247,7 @@ TEST(CaptureHandOffTest, FailedWavThatReplacedTheLastCaptureForgetsIt)
     ProcessorHarness h(1000.0, 100);
     const auto blocker = h.folders.tmp.getChildFile("not-a-folder");
     blocker.replaceWithText("x");
-    ::setenv("TMPDIR", blocker.getFullPathName().toRawUTF8(), 1);
+    pointTemporaryFolderAt(blocker);
 
     h.startScan();
     h.runSamples(300, 0.5f);

@@ -1,62 +1,41 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tests/support/UserFolders.h"
 
-#include <cstdlib>
-#include <optional>
-#include <string>
+#include <juce_core/juce_core.h>
 
 namespace tambrelo::test
 {
 
-// HOME and TMPDIR point into a fresh folder for the test, so the log and the temporary files
-// land there; the previous values come back afterwards.
+// The user's folders point into a fresh folder for the test, so the log and the temporary files
+// land there (see UserFolders.h); the previous setting comes back afterwards.
 class ScopedUserFolders
 {
+    juce::File root; // named by a UUID: test processes run side by side
+
 public:
     ScopedUserFolders()
         : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
                    .getChildFile("tambrelo_test_" + juce::Uuid().toString())),
-          savedHome(read("HOME")), savedTmp(read("TMPDIR")), savedXdg(read("XDG_CONFIG_HOME"))
+          home(created(root.getChildFile("home"))), tmp(created(root.getChildFile("tmp"))),
+          redirect(home, tmp)
     {
-        home = root.getChildFile("home");
-        tmp = root.getChildFile("tmp");
-        home.createDirectory();
-        tmp.createDirectory();
-        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-        ::setenv("TMPDIR", tmp.getFullPathName().toRawUTF8(), 1);
-        ::unsetenv("XDG_CONFIG_HOME");
     }
 
-    ~ScopedUserFolders()
-    {
-        restore("HOME", savedHome);
-        restore("TMPDIR", savedTmp);
-        restore("XDG_CONFIG_HOME", savedXdg);
-        root.deleteRecursively();
-    }
+    ~ScopedUserFolders() { root.deleteRecursively(); }
 
     juce::File home, tmp;
     // The processor's own temporary folder.
     juce::File captureFolder() const { return tmp.getChildFile("QuorvalentCadrillo"); }
 
 private:
-    static std::optional<std::string> read(const char* name)
+    static juce::File created(const juce::File& folder)
     {
-        if (const char* value = std::getenv(name))
-            return std::string(value);
-        return std::nullopt;
-    }
-    static void restore(const char* name, const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
+        folder.createDirectory();
+        return folder;
     }
 
-    juce::File root; // named by a UUID: test processes run side by side
-    std::optional<std::string> savedHome, savedTmp, savedXdg;
+    UserFolderRedirect redirect;
 };
 
 } // namespace tambrelo::test

@@ -1,5 +1,6 @@
 #include "processor/log/LogFile.h"
 
+#include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,27 @@ TEST(LogFile, LivesInTheUserConfigurationFolderAndTakesTheFirstLine)
     ASSERT_TRUE(std::regex_match(text, match, std::regex(R"((.*)\n)"))) << text;
     const std::string first = match[1];
     ASSERT_TRUE(std::regex_match(first, match, linePattern)) << text;
+    EXPECT_EQ(match[1], "Temp WAV written");
+}
+
+#elif JUCE_WINDOWS
+
+TEST(LogFile, LivesInTheRoamingApplicationDataFolderAndTakesTheFirstLine)
+{
+    const test::ScopedUserFolders folders; // the user's own log is set aside meanwhile
+    const auto roaming = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
+    EXPECT_EQ(roaming.getFileName(), "Roaming");
+    const auto expected = roaming.getChildFile("Quorvalent\\Tambrelo\\quorvalent-tambrelo-vst.log");
+    EXPECT_EQ(getLogFile(), expected);
+    EXPECT_TRUE(expected.getParentDirectory().isDirectory());
+    EXPECT_FALSE(expected.exists());
+
+    writeLog("Temp WAV written");
+    const auto lines = linesOf(expected);
+    ASSERT_EQ(lines.size(), 1) << readAll(expected);
+    std::smatch match;
+    const auto first = lines[0].toStdString();
+    ASSERT_TRUE(std::regex_match(first, match, linePattern)) << first;
     EXPECT_EQ(match[1], "Temp WAV written");
 }
 

@@ -25,8 +25,14 @@ protected:
         ASSERT_EQ(bundle.getFileName(), "Quorvalent Tambrelo.vst3");
 
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile(found, bundle.getFullPathName());
-        ASSERT_EQ(found.size(), 1) << "no plug-in in " << bundle.getFullPathName();
+#if JUCE_WINDOWS
+        // The framework's Windows host opens the module file itself, not the bundle around it.
+        const auto path = juce::File(TAMBRELO_VST3_MODULE).getFullPathName();
+#else
+        const auto path = bundle.getFullPathName();
+#endif
+        format.findAllTypesForFile(found, path);
+        ASSERT_EQ(found.size(), 1) << "no plug-in in " << path;
         description = *found[0];
 
         juce::String error;
@@ -34,7 +40,10 @@ protected:
         ASSERT_NE(instance, nullptr) << error;
     }
 
-    void TearDown() override { instance.reset(); }
+    void TearDown() override
+    {
+        instance.reset();
+    }
 
     static juce::AudioProcessor::BusesLayout layout(const juce::AudioChannelSet& in,
                                                     const juce::AudioChannelSet& sidechain,

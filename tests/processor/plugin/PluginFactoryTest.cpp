@@ -55,6 +55,23 @@ std::array<unsigned char, 16> expectedId(juce::uint32 first, juce::uint32 second
     return bytes;
 }
 
+// The module's entry and exit, called as the platform's hosts call them.
+#if SMTG_OS_WINDOWS
+bool enter(juce::DynamicLibrary& module)
+{
+    const auto entry = reinterpret_cast<bool (*)()>(module.getFunction("InitDll"));
+    return entry != nullptr && entry();
+}
+constexpr const char* exitName = "ExitDll";
+#else
+bool enter(juce::DynamicLibrary& module)
+{
+    const auto entry = reinterpret_cast<bool (*)(void*)>(module.getFunction("ModuleEntry"));
+    return entry != nullptr && entry(module.getNativeHandle());
+}
+constexpr const char* exitName = "ModuleExit";
+#endif
+
 // Opens the built module and enters it, as a host's scanner does, and leaves it afterwards.
 class PluginFactoryTest : public ::testing::Test
 {
@@ -63,19 +80,14 @@ protected:
 
     void SetUp() override
     {
-        const auto binary =
-            juce::File(TAMBRELO_VST3_BINARY_DIR).getChildFile("Quorvalent Tambrelo.so");
-        ASSERT_TRUE(module.open(binary.getFullPathName()));
+        ASSERT_TRUE(module.open(TAMBRELO_VST3_MODULE));
 
-        using Entry = bool (*)(void*);
         using GetFactory = IPluginFactory* (*)();
-        auto entry = reinterpret_cast<Entry>(module.getFunction("ModuleEntry"));
-        exit = reinterpret_cast<Exit>(module.getFunction("ModuleExit"));
+        exit = reinterpret_cast<Exit>(module.getFunction(exitName));
         auto getFactory = reinterpret_cast<GetFactory>(module.getFunction("GetPluginFactory"));
-        ASSERT_NE(entry, nullptr);
         ASSERT_NE(exit, nullptr);
         ASSERT_NE(getFactory, nullptr);
-        ASSERT_TRUE(entry(module.getNativeHandle()));
+        ASSERT_TRUE(enter(module));
         entered = true;
 
         factory = getFactory();

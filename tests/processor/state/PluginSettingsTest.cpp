@@ -75,5 +75,19 @@ TEST(PluginSettings, StoredStyleIdIsLowerCaseAndNeverEmpty)
     EXPECT_EQ(storedStyleId("EDM"), "edm");
 }
 
+// Characters above U+FFFF come back unchanged on every platform (Windows' towlower would turn
+// U+1F941 into U+F941); the others are lowercased as before.
+TEST(PluginSettings, StyleTextKeepsCharactersAboveTheSixteenBitRange)
+{
+    const auto text = [](const char* utf8) { return juce::String(juce::CharPointer_UTF8(utf8)); };
+    const char* const drum = "\xf0\x9f\xa5\x81";    // U+1F941
+    const char* const deseret = "\xf0\x90\x90\x80"; // U+10400, a capital letter
+    const char* const last = "\xf4\x8f\xbf\xbf";    // U+10FFFF
+    EXPECT_EQ(storedStyleId("EDM " + text(drum)), "edm " + text(drum));
+    EXPECT_EQ(lowerCaseStyleText(text(deseret) + text(last) + "X"),
+              text(deseret) + text(last) + "x");
+    EXPECT_EQ(lowerCaseStyleText(""), "");
+}
+
 } // namespace
 } // namespace tambrelo
