@@ -129,6 +129,7 @@ bool isReadableStateText(const char* text, std::size_t size) noexcept
 
     const auto* bytes = reinterpret_cast<const Byte*>(text);
     int openings = 0;
+    bool inElement = false;
     for (std::size_t at = 0; at < size;)
     {
         if (text[at] == '&')
@@ -139,8 +140,17 @@ bool isReadableStateText(const char* text, std::size_t size) noexcept
             at += length;
             continue;
         }
-        if (text[at] == '<' && ++openings > maxStateMarkupOpenings)
-            return false;
+        if (text[at] == '<')
+        {
+            if (++openings > maxStateMarkupOpenings)
+                return false;
+            const char next = at + 1 < size ? text[at + 1] : '\0';
+            // Inside an element the parser steps over a processing instruction, finds text,
+            // steps back before it to read the text, and so never moves on.
+            if (next == '?' && inElement)
+                return false;
+            inElement = inElement || (next != '?' && next != '!');
+        }
 
         const auto length = sequenceLength(bytes, size, at);
         if (length == 0)

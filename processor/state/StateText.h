@@ -10,7 +10,8 @@ namespace tambrelo
 // past it, named entities pull in a DTD whose expansion can recurse without end, each nested
 // element costs stack, and entities are appended one character at a time (quadratic). A state
 // we write is about 1.6 KB of ASCII with the predefined and decimal references only, one
-// element and the declaration, so a text that is not like that is not a state of ours.
+// element and the declaration, so a text that is not like that is not a state of ours. A
+// processing instruction inside an element followed by text makes the parser loop for ever.
 
 // Several times the largest state we write, even with long feel ids; it also keeps the
 // parser's quadratic appends to milliseconds.
@@ -21,8 +22,8 @@ constexpr int maxStateMarkupOpenings = 64;
 
 // Whether the XML text of a state block may be handed to the parser: at most maxStateTextBytes
 // of strict UTF-8 up to its first NUL (where the parser's text ends), every '&' starting a
-// complete predefined or numeric reference to a Unicode character, and at most
-// maxStateMarkupOpenings '<'.
+// complete predefined or numeric reference to a Unicode character, at most
+// maxStateMarkupOpenings '<', and processing instructions only before the element.
 bool isReadableStateText(const char* text, std::size_t size) noexcept;
 
 } // namespace tambrelo

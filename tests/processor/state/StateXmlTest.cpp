@@ -294,6 +294,10 @@ TEST(StateXml, TextsTheParserCannotBeTrustedWithAreIgnored)
         // Nesting that runs the parser's recursion out of stack.
         declaration + "<QuorvalentCadrilloState>" +
             juce::String::repeatedString("<a>", 100000).toStdString(),
+        // A processing instruction inside the element, then text: the parser never moves on.
+        declaration + "<QuorvalentCadrilloState><?x?>y</QuorvalentCadrilloState>",
+        "<QuorvalentCadrilloState> <?x?>y</QuorvalentCadrilloState>",
+        stateWithStyle("edm") + "<?x?>",
         // Larger than any state of ours: a value of entities the parser appends one by one.
         stateWithStyle(juce::String::repeatedString("&amp;", 200000).toStdString()),
     };
