@@ -1,6 +1,8 @@
 #include "engine/analysis/CaptureAnalysis.h"
 
 #include "engine/analysis/SectionLabelling.h"
+#include "engine/analysis/WavLayout.h"
+#include "engine/model/HostTempo.h"
 #include "engine/model/NumberText.h"
 #include "engine/model/Numeric.h"
 
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace tambrelo
@@ -23,6 +26,15 @@ constexpr int defaultMetreValue = 4;
 constexpr int unreadableCaptureBars = 24;
 // Fewer whole bars than this leave nothing to label.
 constexpr int minimumAnalysedBars = 5;
+
+// The rates audio is really recorded at: the 180 Hz low band needs well over 360 Hz, and no
+// audio interface or host runs above 768 kHz. Outside them the rate is damage (at 1 Hz, 8 KB
+// of samples would be over an hour of bars).
+constexpr double minimumSampleRate = 1000.0;
+constexpr double maximumSampleRate = 768000.0;
+
+// One bar is read into one buffer, whose size is an int.
+constexpr juce::int64 maximumBarSamples = std::numeric_limits<int>::max();
 
 // Level envelope windows of 12 ms, kept within a sensible sample count.
 constexpr double envelopeWindowSeconds = 0.012;
@@ -167,6 +179,17 @@ void silenceNonFiniteSamples(juce::AudioBuffer<float>& buffer, int n)
     }
 }
 
+// A file the WAV format claims is read only once its layout is checked; others go to the first
+// basic format that reads them.
+std::unique_ptr<juce::AudioFormatReader> openCapture(const juce::File& wavFile)
+{
+    if (juce::WavAudioFormat().canHandleFile(wavFile))
+        return createCheckedWavReader(wavFile);
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(wavFile));
+}
+
 const char* warningFor(float peak, float p10, float p50, float p95)
 {
     const float range = std::max(p95 - p10, minimumRmsRange);
@@ -183,8 +206,7 @@ const char* warningFor(float peak, float p10, float p50, float p95)
 
 double secondsPerBar(const HostMusicalContext& context)
 {
-    // An infinite tempo would make bars of no length, and the capture endless bars.
-    const bool hasTempo = context.hasBpm && context.bpm > 0.0 && std::isfinite(context.bpm);
+    const bool hasTempo = context.hasBpm && isUsableHostTempo(context.bpm);
     const double bpm = hasTempo ? context.bpm : defaultBpm;
     const int numerator =
         context.hasTimeSignature && context.numerator > 0 ? context.numerator : defaultMetreValue;
@@ -201,10 +223,9 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
     if (!wavFile.existsAsFile())
         return fallbackResult(unreadableCaptureBars, 0.0, missingFileStatus);
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(wavFile));
-    if (reader == nullptr || reader->lengthInSamples <= 0 || !(reader->sampleRate > 0.0))
+    const auto reader = openCapture(wavFile);
+    if (reader == nullptr || reader->lengthInSamples <= 0 ||
+        !(reader->sampleRate >= minimumSampleRate && reader->sampleRate <= maximumSampleRate))
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
 
     const double sampleRate = reader->sampleRate;
@@ -219,8 +240,11 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
     if (bars < minimumAnalysedBars || minimumAnalysedBars * barSeconds > durationSeconds)
         return fallbackResult(bars, durationSeconds, tooShortStatus);
 
-    // A whole bar is shorter than a fifth of the capture here, so it fits an int.
+    // A bar is at most a fifth of the samples the file really holds here; only a file of many
+    // gigabytes could hold bars too long for one buffer.
     const auto samplesPerBar = static_cast<juce::int64>(std::llround(barSeconds * sampleRate));
+    if (samplesPerBar > maximumBarSamples)
+        return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
     const int channels = std::clamp(static_cast<int>(reader->numChannels), 1, 2);
     const int window = std::clamp(roundHalfAway(envelopeWindowSeconds * sampleRate),
                                   minimumWindowSamples, maximumWindowSamples);

@@ -3,6 +3,7 @@
 #include "engine/arrangement/PhrasePlan.h"
 #include "engine/generator/BarGenerator.h"
 #include "engine/model/FillStyle.h"
+#include "engine/model/HostTempo.h"
 #include "engine/model/Numeric.h"
 #include "engine/model/SectionLabels.h"
 #include "engine/passes/ArrangementPasses.h"
@@ -32,7 +33,7 @@ constexpr int pickupSnareVelocity = 84;
 
 void settleTempoAndMetre(DrumArrangement& arrangement, const HostMusicalContext& context)
 {
-    arrangement.bpm = context.hasBpm && context.bpm > 0.0 ? context.bpm : defaultBpm;
+    arrangement.bpm = context.hasBpm && isUsableHostTempo(context.bpm) ? context.bpm : defaultBpm;
     const bool metre = context.hasTimeSignature;
     arrangement.numerator = metre && context.numerator >= 1 ? context.numerator : defaultMetreValue;
     arrangement.denominator =

@@ -3,6 +3,7 @@
 #include "engine/lanes/FillPatterns.h"
 #include "engine/lanes/GroovePatterns.h"
 #include "engine/model/HitLists.h"
+#include "engine/model/Numeric.h"
 #include "engine/model/SectionLabels.h"
 #include "engine/model/TextHash.h"
 #include "engine/model/VariantLetters.h"
@@ -10,6 +11,7 @@
 #include "engine/shaping/HitShaping.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tambrelo
 {
@@ -167,11 +169,14 @@ GeneratedBar generateBar(const ArrangementSection& section, int bar, bool sectio
 {
     BarContext c;
     c.label = canonicalSectionName(section.label);
-    c.offset = std::max(0, bar - section.startBar);
-    c.length = std::max(1, section.endBar - section.startBar);
+    // In 64 bits and held to the int range, so a section starting near the lowest bar number
+    // cannot overflow.
+    c.offset = clampedToInt(std::max<std::int64_t>(0, std::int64_t{bar} - section.startBar));
+    c.length =
+        clampedToInt(std::max<std::int64_t>(1, std::int64_t{section.endBar} - section.startBar));
     c.fraction = static_cast<float>(c.offset) / static_cast<float>(std::max(1, c.length - 1));
     c.variantIndex = variantLetterIndex(variantLetter);
-    c.seed = c.offset + c.variantIndex;
+    c.seed = clampedToInt(std::int64_t{c.offset} + c.variantIndex);
     c.fillSeed = plan.phraseIndex + c.variantIndex;
 
     const auto next = canonicalSectionName(nextLabel);

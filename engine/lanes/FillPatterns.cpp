@@ -42,7 +42,7 @@ HitList makePercTomFill(int a, int b)
         {hit("perc_2", 7, 1, 74), hit("tom_2", 15, 1, 82)},
         {hit("tom_1", 11, 1, 76), hit("perc_1", 15, 1, 79)},
     };
-    return pick(variants, a + b);
+    return pick(variants, std::int64_t{a} + b);
 }
 
 HitList makeTomPercFill(int variant)

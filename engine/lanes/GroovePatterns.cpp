@@ -241,7 +241,8 @@ HitList makePercPattern(const juce::String& sectionLabel, int a, int b, const Ds
     if (variants == nullptr)
         return {};
     const float movement = controlUnit(controls.creativity);
-    return scaleVelocities(pick(*variants, a + b), movement * percVelocitySpan + percVelocityBase);
+    return scaleVelocities(pick(*variants, std::int64_t{a} + b),
+                           movement * percVelocitySpan + percVelocityBase);
 }
 
 HitList makeBuildKicks(float intensity, int seed)

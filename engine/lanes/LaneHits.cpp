@@ -26,9 +26,9 @@ HitList rising(const char* lane, std::initializer_list<float> steps,
     return hits;
 }
 
-HitList pick(const std::vector<HitList>& variants, int key)
+HitList pick(const std::vector<HitList>& variants, std::int64_t key)
 {
-    const auto n = static_cast<int>(variants.size());
+    const auto n = static_cast<std::int64_t>(variants.size());
     if (n == 0)
         return {};
     return variants[static_cast<size_t>(((key % n) + n) % n)];

@@ -2,6 +2,7 @@
 
 #include "engine/model/EngineRecords.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -24,8 +25,8 @@ HitList at(const char* lane, std::initializer_list<float> steps, int lengthSteps
 HitList rising(const char* lane, std::initializer_list<float> steps,
                std::initializer_list<int> velocities);
 
-// Variant key mod n (never negative), as a copy.
-HitList pick(const std::vector<HitList>& variants, int key);
+// Variant key mod n (never negative), as a copy; 64 bits, so keys may be sums of ints.
+HitList pick(const std::vector<HitList>& variants, std::int64_t key);
 
 } // namespace lanehits
 } // namespace tambrelo

@@ -3,6 +3,7 @@
 #include "engine/analysis/SectionLabelling.h"
 #include "engine/arrangement/StableGeneration.h"
 #include "engine/midi/MidiFileWriter.h"
+#include "engine/model/HostTempo.h"
 #include "engine/preview/SongMapGeneration.h"
 
 #include <cmath>
@@ -20,8 +21,7 @@ HostMusicalContext normaliseMusicalContext(const HostMusicalContext& context)
 {
     HostMusicalContext normal = context;
     const bool metre = context.hasTimeSignature;
-    // An infinite tempo would make bars of no length; it is as good as none.
-    const bool tempo = context.hasBpm && context.bpm > 0.0 && std::isfinite(context.bpm);
+    const bool tempo = context.hasBpm && isUsableHostTempo(context.bpm);
     normal.bpm = tempo ? context.bpm : defaultBpm;
     normal.numerator = metre && context.numerator >= 1 ? context.numerator : defaultMetrePart;
     normal.denominator = metre && context.denominator >= 1 ? context.denominator : defaultMetrePart;

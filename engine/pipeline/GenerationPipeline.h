@@ -22,9 +22,9 @@ namespace tambrelo
 //   writeMidiFile(arrangement, file), then isUsableMidiFile(file)
 // runGenerationPipeline does all of them in that order.
 
-// The tempo and metre the engine works with: the host's where it reported them (a finite tempo
-// above 0, numerator and denominator each 1 or more), else 128 BPM and 4 for each part of the
-// metre.
+// The tempo and metre the engine works with: the host's where it reported them (a tempo above
+// 0 and at most maxHostBpm, numerator and denominator each 1 or more), else 128 BPM and 4 for
+// each part of the metre.
 HostMusicalContext normaliseMusicalContext(const HostMusicalContext& context);
 
 // The analysis's sections, or the default 24-bar arrangement when it found none.

@@ -3,6 +3,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "engine/model/HostTempo.h"
 #include "processor/capture/InputMeter.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ void QuorvalentCadrilloAudioProcessor::captureBlock(const SourceView& source, in
 
     if (reading.valid)
     {
-        if (reading.hasBpm && reading.bpm > 0.0)
+        if (reading.hasBpm && tambrelo::isUsableHostTempo(reading.bpm))
             hostBpm.store(reading.bpm, std::memory_order_relaxed);
         if (reading.hasTimeSignature && reading.numerator > 0 && reading.denominator > 0)
         {

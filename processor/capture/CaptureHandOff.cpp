@@ -3,6 +3,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "engine/model/HostTempo.h"
 #include "processor/files/CaptureWav.h"
 #include "processor/files/TempFiles.h"
 #include "processor/log/LogFile.h"
@@ -95,7 +96,7 @@ void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
         const auto bpm = hostBpm.load(std::memory_order_relaxed);
         const auto numerator = hostTimeSigNumerator.load(std::memory_order_relaxed);
         const auto denominator = hostTimeSigDenominator.load(std::memory_order_relaxed);
-        captureContext.hasBpm = bpm > 0.0;
+        captureContext.hasBpm = tambrelo::isUsableHostTempo(bpm);
         captureContext.bpm = bpm;
         captureContext.hasTimeSignature = numerator >= 1 && denominator >= 1;
         captureContext.numerator = numerator;

@@ -2,6 +2,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "engine/model/HostTempo.h"
+
 #include <cmath>
 #include <limits>
 #include <new>
@@ -82,7 +84,7 @@ void QuorvalentCadrilloAudioProcessor::startScan(const juce::String& style,
     resetCaptureState(false);
 
     const auto reading = readPlayHead();
-    if (reading.hasBpm && reading.bpm > 0.0)
+    if (reading.hasBpm && tambrelo::isUsableHostTempo(reading.bpm))
         hostBpm.store(reading.bpm, std::memory_order_relaxed);
     if (reading.hasTimeSignature && reading.numerator > 0 && reading.denominator > 0)
     {

@@ -1,6 +1,7 @@
 #include "processor/state/StateXml.h"
 
 #include "processor/state/FillStyleTable.h"
+#include "processor/state/StateText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,6 +16,10 @@ namespace
 constexpr int legacyControlScale = 1;    // a state without "controlScale"
 constexpr double legacyControlTop = 1.0; // the top of the old 0..1 scale
 constexpr float legacyScaleFactor = 10.0f;
+
+// The framework's binary XML wrapper: "VC2!", the text's length, the text, a zero byte.
+constexpr juce::uint32 blockMagic = 0x21324356;
+constexpr int blockHeaderBytes = 8;
 
 // Far outside the control range, but narrowing it to a float stays defined.
 constexpr double controlReadLimit = 1.0e6;
@@ -169,6 +174,16 @@ std::optional<PluginSettings> readStateBlock(const void* data, int sizeInBytes,
 {
     if (data == nullptr || sizeInBytes <= 0)
         return std::nullopt;
+    // The text as the framework unwraps it, checked before its parser sees a byte.
+    const auto* bytes = static_cast<const char*>(data);
+    if (sizeInBytes <= blockHeaderBytes || juce::ByteOrder::littleEndianInt(bytes) != blockMagic)
+        return std::nullopt;
+    const auto textBytes = (int)juce::ByteOrder::littleEndianInt(bytes + 4);
+    if (textBytes <= 0 ||
+        !isReadableStateText(bytes + blockHeaderBytes,
+                             (size_t)juce::jmin(sizeInBytes - blockHeaderBytes, textBytes)))
+        return std::nullopt;
+
     const auto xml = juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr)
         return std::nullopt;

@@ -29,8 +29,9 @@ std::optional<PluginSettings> readStateXml(const juce::XmlElement& xml,
 
 void writeStateBlock(const PluginSettings& settings, juce::MemoryBlock& destination);
 
-// nullopt for a block that is short, carries another magic number or length 0, does not parse,
-// or holds another element.
+// nullopt for a block that is short, carries another magic number or length 0, holds a text
+// the framework's parser cannot be trusted with (see StateText.h), does not parse, or holds
+// another element.
 std::optional<PluginSettings> readStateBlock(const void* data, int sizeInBytes,
                                              const PluginSettings& current);
 

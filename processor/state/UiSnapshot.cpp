@@ -1,5 +1,7 @@
 #include "processor/state/UiSnapshot.h"
 
+#include "engine/model/HostTempo.h"
+
 #include <cmath>
 
 namespace tambrelo
@@ -13,7 +15,7 @@ float shownInputLevel(float storedLevel, juce::uint32 nowMs, juce::uint32 lastCa
 juce::String hostContextText(double storedBpm, int storedNumerator, int storedDenominator,
                              const PlayHeadReading& reading)
 {
-    bool hasTempo = storedBpm > 0.0;
+    bool hasTempo = isUsableHostTempo(storedBpm);
     double tempo = storedBpm;
     bool hasMetre = storedNumerator > 0 && storedDenominator > 0;
     int numerator = storedNumerator;
@@ -34,8 +36,8 @@ juce::String hostContextText(double storedBpm, int storedNumerator, int storedDe
         }
     }
 
-    // A host may report any double; only a finite tempo within the int range is shown.
-    const bool showTempo = hasTempo && std::isfinite(tempo) && std::abs(tempo) < 1.0e9;
+    // A host may report any double; one beyond the tempi hosts really send is not shown.
+    const bool showTempo = hasTempo && std::isfinite(tempo) && std::abs(tempo) <= maxHostBpm;
     const juce::String tempoText =
         showTempo ? juce::String((juce::int64)std::llround(tempo)) + " BPM" : "-- BPM";
     const juce::String metreText =

@@ -17,7 +17,8 @@ using namespace tambrelo;
 
 constexpr const char* usageText =
     "usage: tambrelo-arrange CAPTURE.wav [options]\n"
-    "  --bpm N             host tempo (default: none, the engine uses 128)\n"
+    "  --bpm N             host tempo (default: none; without one, or above 999, the engine\n"
+    "                      uses 128)\n"
     "  --metre N/D         host time signature (default: none, the engine uses 4/4)\n"
     "  --feel NAME         pop, edm, house, trap, acoustic or synthpop (default edm)\n"
     "  --controls A,B,C,D,E,F\n"

@@ -4,6 +4,7 @@
 // loop until the generation job has finished, and copies the generated MIDI file to a path of
 // the user's. Shows each status text as it changes, then the arrangement report.
 
+#include "engine/model/HostTempo.h"
 #include "processor/PluginProcessor.h"
 #include "processor/job/MidiDragCopy.h"
 #include "processor/state/FillStyleTable.h"
@@ -116,7 +117,7 @@ std::optional<Options> parse(const juce::StringArray& args, juce::String& proble
         else if (name == "--bpm")
         {
             const auto bpm = number(value);
-            if (!bpm || *bpm <= 0.0 || *bpm > 999.0)
+            if (!bpm || !tambrelo::isUsableHostTempo(*bpm))
                 return refuse();
             options.bpm = *bpm;
         }

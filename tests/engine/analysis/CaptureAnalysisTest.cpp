@@ -2,6 +2,7 @@
 
 #include "engine/analysis/SectionLabelling.h"
 #include "tests/engine/analysis/AnalysisFixtures.h"
+#include "tests/engine/analysis/WavBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,9 @@ TEST(CaptureAnalysis, SecondsPerBar)
         {{true, 174.0, true, 4, 4}, 240.0 / 174.0},
         {{true, std::numeric_limits<double>::infinity(), true, 4, 4}, 1.875},
         {{true, std::numeric_limits<double>::quiet_NaN(), true, 4, 4}, 1.875},
+        {{true, 999.0, true, 4, 4}, 240.0 / 999.0},
+        {{true, 1000.0, true, 4, 4}, 1.875},
+        {{true, 1.0e12, true, 4, 4}, 1.875},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(secondsPerBar(c.context), c.expected)
@@ -380,17 +384,100 @@ TEST(CaptureAnalysis, PartialAndMissingBars)
     EXPECT_FLOAT_EQ(last.confidence, 0.46f * 0.5f + 0.28f + 0.14f + 0.12f);
     EXPECT_LT(last.energy, full.energy);
 
-    // A header that promises more samples than the file holds: the rest reads as silence.
+    // A header that promises more samples than the file holds (a capture cut short by a full
+    // disk): the capture is what the file holds.
     juce::MemoryBlock data;
     ASSERT_TRUE(test::writeMonoWav(temp.file("whole.wav"), testRate, samples));
     temp.file("whole.wav").loadFileAsData(data);
     temp.file("cut.wav").replaceWithData(data.getData(), data.getSize() / 2);
     const auto cut = analyseCaptureLocally(temp.file("cut.wav"), {}, {});
-    EXPECT_EQ(cut.bars, 24);
-    EXPECT_EQ(cut.barFeatures.size(), 24u);
-    EXPECT_FALSE(cut.barFeatures.back().hasSignal);
-    EXPECT_TRUE(cut.barFeatures.front().hasSignal);
+    EXPECT_NEAR(cut.durationSeconds, partial.durationSeconds / 2.0, 0.01); // half the bytes
+    EXPECT_EQ(cut.bars, 12);
+    EXPECT_EQ(cut.barFeatures.size(), 12u);
+    EXPECT_TRUE(cut.barFeatures.back().hasSignal);
+    EXPECT_LT(cut.barFeatures.back().confidence, 1.0f); // partly covered
     expectFeaturesInRange(cut);
+}
+
+// Damaged WAV files hung the framework's reader, had it allocate what a chunk claimed, or were
+// analysed as hours of silence: a file is read as what it really holds, or not at all.
+TEST(CaptureAnalysis, DamagedWavFilesAreReadAsWhatTheyHold)
+{
+    using test::chunk;
+    using test::le32;
+    using test::riffWave;
+    test::TempFolder temp;
+    const auto format = chunk("fmt ", test::pcmFormat(1, 8000));
+    const auto audio = test::toneBars(testRate, barAt128, {0.1f, 0.3f, 0.9f, 0.8f, 0.3f, 0.1f});
+    const auto adtl = "adtl" + chunk("labl", le32(1) + "x") + chunk("labl", "");
+    std::string shortLabels = "adtl";
+    for (int i = 0; i < 500; ++i)
+        shortLabels += chunk("labl", "");
+
+    const auto intactFile = temp.file("intact.wav");
+    ASSERT_TRUE(test::writeBytes(intactFile, riffWave(format + chunk("data", audio))));
+    const auto intact = analyseCaptureLocally(intactFile, {}, {});
+    ASSERT_FALSE(intact.usedFallback);
+    ASSERT_EQ(intact.bars, 6);
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } sameAsIntact[] = {
+        {"data claiming 4 GB", riffWave(format + chunk("data", audio, 0xffffffffu))},
+        {"RF64 claiming a terabyte",
+         test::rf64Wave(format + chunk("data", audio, 0xffffffffu), 1ull << 40)},
+        {"cut off in a trailing LIST",
+         riffWave(format + chunk("data", audio) + chunk("LIST", adtl, 1 << 20).substr(0, 20))},
+        {"a trailing cue chunk claiming 2 GB",
+         riffWave(format + chunk("data", audio) + chunk("cue ", le32(1000000), 0x7ffffff0))},
+        // Sub-chunks shorter than their header made the reader read the rest of the file each.
+        {"a LIST of short labels",
+         riffWave(chunk("LIST", shortLabels) + format + chunk("data", audio))},
+        {"an iXML chunk of invalid UTF-8",
+         riffWave(chunk("iXML", "<BWFXML a=\"\xff") + format + chunk("data", audio))},
+    };
+    for (const auto& c : sameAsIntact)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.file("damaged.wav");
+        ASSERT_TRUE(test::writeBytes(file, c.bytes));
+        const auto result = analyseCaptureLocally(file, {}, {});
+        EXPECT_EQ(result.bars, intact.bars);
+        EXPECT_DOUBLE_EQ(result.durationSeconds, intact.durationSeconds);
+        expectSameAnalysis(result, intact);
+    }
+
+    // A second of audio whose header claims 4 GB is a second: too short.
+    const auto second = audio.substr(0, 16000);
+    const auto claimFile = temp.file("claim.wav");
+    ASSERT_TRUE(test::writeBytes(claimFile, riffWave(format + chunk("data", second, 0xffffffffu))));
+    const auto claim = analyseCaptureLocally(claimFile, {}, {});
+    EXPECT_EQ(claim.durationSeconds, 1.0);
+    EXPECT_EQ(claim.bars, 1);
+    EXPECT_EQ(claim.statusText, "Local analysis fallback: capture too short for section "
+                                "detection, using duration-based structure.");
+
+    // Unsound files, and rates no audio is recorded at, even with a claim of 4 GB.
+    const std::string unsound[] = {
+        riffWave(chunk("LIST", adtl, 0x7ffffff0) + format + chunk("data", audio)),
+        riffWave(format + chunk("cue ", le32(1000000), 0x7ffffff0) + chunk("data", audio)),
+        riffWave(chunk("fmt ", test::pcmFormat(4000, 8000)) + chunk("data", audio)),
+        riffWave(chunk("fmt ", test::pcmFormat(1, 1)) + chunk("data", audio, 0xffffffffu)),
+        riffWave(chunk("fmt ", test::pcmFormat(1, 999)) + chunk("data", audio)),
+        riffWave(chunk("fmt ", test::pcmFormat(1, 768001)) + chunk("data", audio)),
+        riffWave(chunk("fmt ", test::pcmFormat(1, 2000000000)) + chunk("data", audio, 0xffffffffu)),
+    };
+    for (const auto& bytes : unsound)
+    {
+        const auto file = temp.file("unsound.wav");
+        ASSERT_TRUE(test::writeBytes(file, bytes));
+        const auto result = analyseCaptureLocally(file, {}, {});
+        EXPECT_EQ(result.statusText, "Local analysis fallback: WAV reader failed.");
+        EXPECT_EQ(result.bars, 24);
+        EXPECT_EQ(result.durationSeconds, 0.0);
+    }
 }
 
 } // namespace

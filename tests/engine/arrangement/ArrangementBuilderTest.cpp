@@ -81,9 +81,15 @@ TEST(ArrangementBuilder, TempoAndMetre)
     HostMusicalContext reportedZeroTempo = hostContext(0, 0, 0);
     reportedZeroTempo.hasBpm = true;
     const Case cases[] = {
-        {HostMusicalContext{}, 128.0, 4, 4},   {reportedZeroTempo, 128.0, 4, 4},
-        {hostContext(97.5, 3, 4), 97.5, 3, 4}, {noTempoSixEight, 128.0, 6, 8},
-        {hostContext(120, 0, 8), 120.0, 4, 8}, {hostContext(120, -3, 0), 120.0, 4, 4},
+        {HostMusicalContext{}, 128.0, 4, 4},
+        {reportedZeroTempo, 128.0, 4, 4},
+        {hostContext(97.5, 3, 4), 97.5, 3, 4},
+        {noTempoSixEight, 128.0, 6, 8},
+        {hostContext(120, 0, 8), 120.0, 4, 8},
+        {hostContext(120, -3, 0), 120.0, 4, 4},
+        {hostContext(999, 4, 4), 999.0, 4, 4},
+        {hostContext(1.0e12, 4, 4), 128.0, 4, 4},
+        {hostContext(std::numeric_limits<double>::infinity(), 4, 4), 128.0, 4, 4},
     };
     for (const auto& c : cases)
     {

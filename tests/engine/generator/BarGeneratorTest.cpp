@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <string>
+
 namespace tambrelo
 {
 namespace
@@ -426,6 +430,56 @@ TEST(BarGenerator, DescriptionsAndUnknownLetters)
     const auto e = generateBar(drop, 9, false, profile, "E", {}, {}, planOf(0, 1, false));
     const auto a = generateBar(drop, 9, false, profile, "A", {}, {}, planOf(0, 1, false));
     EXPECT_EQ(hitsText(e.hits), hitsText(a.hits));
+}
+
+// Lanes, whole steps and fill flags in list order: what a bar plays before humanize, which
+// keys on the section's bounds, moves its steps and velocities a little.
+std::string playedShape(const HitList& hits)
+{
+    std::string text;
+    for (const auto& hit : hits)
+        text += hit.lane.toStdString() + " " + std::to_string(std::lround(hit.step)) +
+                (hit.isFill ? "* " : " ");
+    return text;
+}
+
+// Offsets and lengths are taken in 64 bits and held to the int range: a section that starts
+// near the lowest bar number plays as one longer than any song, at its largest offset (a
+// late build: four-stroke snare pickups), not as a wrapped-round first bar.
+TEST(BarGenerator, SectionsAtTheEdgesOfTheBarRange)
+{
+    const auto profile = makeStyleProfile("edm");
+    const struct
+    {
+        ArrangementSection section;
+        int bar;
+    } edges[] = {
+        {{"build", INT_MIN, INT_MAX, 0.5f, 0}, 5},
+        {{"build", INT_MIN, INT_MAX, 0.5f, 0}, INT_MAX},
+        {{"build", INT_MIN + 1, INT_MAX, 0.5f, 0}, INT_MAX},
+    };
+    for (const char* letter : {"A", "D"})
+    {
+        const auto longest = generateBar({"build", 0, INT_MAX, 0.5f, 0}, INT_MAX, false, profile,
+                                         letter, {}, {}, planOf(2, 1, false));
+        ASSERT_NE(playedShape(longest.hits).find("snare 8* snare 9* snare 10* snare 11*"),
+                  std::string::npos);
+        for (const auto& edge : edges)
+        {
+            SCOPED_TRACE(std::to_string(edge.section.startBar) + " " + std::to_string(edge.bar) +
+                         " " + letter);
+            const auto bar = generateBar(edge.section, edge.bar, false, profile, letter, {}, {},
+                                         planOf(2, 1, false));
+            EXPECT_EQ(playedShape(bar.hits), playedShape(longest.hits));
+        }
+    }
+
+    // A bar before its section's start plays its first bar.
+    const auto before = generateBar({"build", INT_MAX - 8, INT_MAX, 0.5f, 0}, INT_MIN, false,
+                                    profile, "B", {}, {}, planOf(0, 0, false));
+    const auto first =
+        generateBar({"build", 0, 8, 0.5f, 0}, 0, false, profile, "B", {}, {}, planOf(0, 0, false));
+    EXPECT_EQ(playedShape(before.hits), playedShape(first.hits));
 }
 
 TEST(BarGenerator, SameInputsGiveTheSameBars)

@@ -94,7 +94,13 @@ TEST(GenerationPipeline, NormalisesTheMusicalContext)
         {{true, 0.0, true, 0, 8}, 128.0, 4, 8},
         {{true, 119.5, true, 6, 8}, 119.5, 6, 8},
         {{true, -3.0, true, 7, 0}, 128.0, 7, 4},
-        {{true, std::numeric_limits<double>::infinity(), false, 0, 0}, 128.0, 4, 4}};
+        {{true, std::numeric_limits<double>::infinity(), false, 0, 0}, 128.0, 4, 4},
+        {{true, std::numeric_limits<double>::quiet_NaN(), true, 4, 4}, 128.0, 4, 4},
+        // Up to the fastest tempo a host really sends; above it, as good as none.
+        {{true, 999.0, true, 4, 4}, 999.0, 4, 4},
+        {{true, 999.01, true, 4, 4}, 128.0, 4, 4},
+        {{true, 1.0e7, true, 3, 4}, 128.0, 3, 4},
+        {{true, 1.0e12, true, 4, 4}, 128.0, 4, 4}};
     for (const auto& c : cases)
     {
         const auto normal = normaliseMusicalContext(c.given);
@@ -103,6 +109,33 @@ TEST(GenerationPipeline, NormalisesTheMusicalContext)
         EXPECT_EQ(normal.denominator, c.denominator);
         EXPECT_EQ(normal.hasBpm, c.given.hasBpm);
         EXPECT_EQ(normal.hasTimeSignature, c.given.hasTimeSignature);
+    }
+}
+
+// At 1e12 BPM the bars were too many to reserve memory for, and at 1e7 BPM they held no
+// samples, so a loud capture read as too quiet: such a tempo is as good as none.
+TEST_F(PipelineFixture, ATempoNoHostSendsCountsAsMissing)
+{
+    auto runAt = [&](bool hasBpm, double bpm)
+    {
+        GenerationRequest request;
+        request.wav = wav;
+        request.style = "edm";
+        request.context = {hasBpm, bpm, true, 4, 4};
+        return runGenerationPipeline(request, folder.file("absurd.mid"));
+    };
+    const auto none = runAt(false, 0.0);
+    ASSERT_TRUE(none.midiWritten);
+    ASSERT_FALSE(none.analysis.usedFallback);
+    for (const double bpm : {1.0e7, 1.0e12, std::numeric_limits<double>::max()})
+    {
+        SCOPED_TRACE(bpm);
+        const auto outcome = runAt(true, bpm);
+        EXPECT_TRUE(outcome.midiWritten);
+        EXPECT_EQ(outcome.context.bpm, 128.0);
+        EXPECT_EQ(outcome.analysis.statusText, none.analysis.statusText);
+        EXPECT_EQ(outcome.arrangement.totalBars, none.arrangement.totalBars);
+        EXPECT_EQ(outcome.arrangement.bpm, 128.0);
     }
 }
 

@@ -118,6 +118,11 @@ TEST(AudioCaptureTest, StoppedTransportKeepsTheScanArmed)
     EXPECT_EQ(A::hostBpm(*h), 121.0);
     EXPECT_EQ(A::hostNumerator(*h), 6);
     EXPECT_EQ(A::hostDenominator(*h), 8);
+
+    // A tempo no host sends keeps the last one that was real.
+    h.playHead.setPosition(true, 1.0e12, std::make_pair(6, 8));
+    h.runBlock(100, 0.5f);
+    EXPECT_EQ(A::hostBpm(*h), 121.0);
 }
 
 TEST(AudioCaptureTest, ACancelMadeWhileArmedKeepsItsStateAndMessage)

@@ -1,6 +1,7 @@
 #include "tests/processor/capture/ProcessorHarness.h"
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace tambrelo::test
@@ -72,6 +73,20 @@ TEST(ScanControlTest, StartScanTakesTempoAndMetreFromThePublishedReading)
     EXPECT_EQ(A::hostBpm(*h), 0.0);
     EXPECT_EQ(A::hostNumerator(*h), 0);
     EXPECT_EQ(A::hostDenominator(*h), 0);
+
+    // Nor does a tempo beyond any a host really sends, or one that is not a number.
+    for (const double bpm : {1.0e12, 999.5, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()})
+    {
+        h.playHead.setPosition(false, bpm, std::make_pair(4, 4));
+        h.runBlock(64, 0.0f);
+        h.startScan();
+        EXPECT_EQ(A::hostBpm(*h), 0.0) << bpm;
+    }
+    h.playHead.setPosition(false, 999.0, std::make_pair(4, 4));
+    h.runBlock(64, 0.0f);
+    h.startScan();
+    EXPECT_EQ(A::hostBpm(*h), 999.0);
 }
 
 TEST(ScanControlTest, ScanDuringOfflineRenderIsRefusedAndTouchesNothing)

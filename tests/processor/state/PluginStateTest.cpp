@@ -2,6 +2,7 @@
 #include "processor/state/StateXml.h"
 #include "tests/processor/job/JobFixture.h"
 
+#include <string>
 #include <thread>
 
 namespace tambrelo::test
@@ -71,7 +72,14 @@ TEST(PluginStateTest, ABlockThatIsNotOursChangesNothingNotEvenACapture)
     const char eightBytes[8] = {'V', 'C', '2', '!', 0, 0, 0, 0};
     juce::MemoryBlock zeroLength(eightBytes, 8);
     zeroLength.append("\0<x/>", 5);
-    for (const auto& block : {other, zeroLength, juce::MemoryBlock(eightBytes, 8)})
+    // Our own state with a byte of its feel id broken into a lone continuation byte, which the
+    // parser would take for a '>' and restore.
+    auto damaged = stateOf(*h);
+    auto* text = static_cast<char*>(damaged.getData());
+    const auto at = std::string(text, damaged.getSize()).find("\"pop\"");
+    ASSERT_NE(at, std::string::npos);
+    text[at + 2] = '\xbe';
+    for (const auto& block : {other, zeroLength, juce::MemoryBlock(eightBytes, 8), damaged})
         restore(*h, block);
     h->setStateInformation(nullptr, 0);
 

@@ -1,8 +1,8 @@
 // A deterministic mutation fuzzer for the processor's setStateInformation: it takes well-formed
 // state blocks, damages them the ways saved projects get damaged (flipped and dropped bytes,
-// truncation, wrong lengths, odd attribute texts), restores each into a processor and checks
-// that the processor then saves settings within their ranges. Runs for a bounded time:
-// tambrelo_state_fuzz [seconds].
+// truncation, wrong lengths, odd attribute texts, invalid UTF-8, NULs and cut-off references
+// inside the XML text), restores each into a processor and checks that the processor then
+// saves settings within their ranges. Runs for a bounded time: tambrelo_state_fuzz [seconds].
 
 #include "processor/PluginProcessor.h"
 #include "processor/state/StateXml.h"
@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace tambrelo
@@ -70,9 +71,53 @@ std::vector<Bytes> makeSeeds()
     return seeds;
 }
 
+// Bytes the framework's XML parser mistakes: lone continuation bytes, leads that are never
+// valid, sequences cut short, overlong forms, surrogates, NULs and references cut off.
+const char* const textDamage[] = {
+    "\x80",     "\xbe",         "\xbf",     "\xc0",         "\xc1",
+    "\xf5",     "\xf8",         "\xfe",     "\xff",         "\xc3",
+    "\xe2\x82", "\xf0\x9f\x98", "\xc0\xbc", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+    "&#x",      "&#",           "&"};
+
+constexpr int headerBytes = 8; // "VC2!" and the text's length
+
+void setTextLength(Bytes& bytes, juce::uint32 length)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[(size_t)(4 + i)] = (char)(length >> (8 * i));
+}
+
+// Damages the XML text itself and makes the length field cover the damage, so that the parser
+// gets to it; often the text then ends right after it, inside a value or an element, where the
+// parser's over-reads begin.
+void damageText(Bytes& bytes, juce::Random& random)
+{
+    if (bytes.size() <= (size_t)headerBytes + 1)
+        return;
+    const int textSize = (int)bytes.size() - headerBytes - 1; // before the wrapper's zero byte
+    const int at = headerBytes + random.nextInt(textSize + 1);
+    size_t end = (size_t)at + 1;
+    if (random.nextInt(4) == 0)
+        bytes.insert(bytes.begin() + at, '\0');
+    else
+    {
+        const char* damage = textDamage[(size_t)random.nextInt((int)std::size(textDamage))];
+        const auto length = std::strlen(damage);
+        bytes.insert(bytes.begin() + at, damage, damage + length);
+        end = (size_t)at + length;
+    }
+    if (random.nextBool())
+    {
+        bytes.resize(end);
+        bytes.push_back('\0');
+    }
+    if (random.nextInt(4) != 0) // else the length stays as it was
+        setTextLength(bytes, (juce::uint32)(bytes.size() - (size_t)headerBytes - 1));
+}
+
 void mutate(Bytes& bytes, juce::Random& random)
 {
-    const int kind = random.nextInt(8);
+    const int kind = random.nextInt(10);
     const auto size = (int)bytes.size();
     switch (kind)
     {
@@ -104,9 +149,7 @@ void mutate(Bytes& bytes, juce::Random& random)
         {
             const juce::uint32 lengths[] = {
                 0u, 1u, 0x7fffffffu, 0x80000000u, 0xffffffffu, (juce::uint32)random.nextInt()};
-            const auto length = lengths[(size_t)random.nextInt((int)std::size(lengths))];
-            for (int i = 0; i < 4; ++i)
-                bytes[(size_t)(4 + i)] = (char)(length >> (8 * i));
+            setTextLength(bytes, lengths[(size_t)random.nextInt((int)std::size(lengths))]);
         }
         break;
     case 5: // duplicate a run
@@ -125,6 +168,10 @@ void mutate(Bytes& bytes, juce::Random& random)
             bytes[(size_t)random.nextInt(size)] =
                 specials[(size_t)random.nextInt((int)std::size(specials))];
         }
+        break;
+    case 8:
+    case 9: // invalid UTF-8, NULs and cut-off references inside the text
+        damageText(bytes, random);
         break;
     default: // random bytes
         for (int n = 1 + random.nextInt(16); n > 0 && size > 0; --n)
@@ -169,6 +216,7 @@ int main(int argc, char** argv)
     juce::Random random(20261215); // fixed: every run tries the same inputs in the same order
     const auto start = juce::Time::getMillisecondCounterHiRes();
     juce::int64 runs = 0, changed = 0;
+    double slowestMs = 0.0;
     QuorvalentCadrilloAudioProcessor processor;
     juce::MemoryBlock before, after;
 
@@ -179,7 +227,9 @@ int main(int argc, char** argv)
             mutate(bytes, random);
 
         processor.getStateInformation(before);
+        const auto restoreStart = juce::Time::getMillisecondCounterHiRes();
         processor.setStateInformation(bytes.data(), (int)bytes.size());
+        slowestMs = juce::jmax(slowestMs, juce::Time::getMillisecondCounterHiRes() - restoreStart);
         processor.getStateInformation(after);
         ++runs;
         if (after != before)
@@ -193,7 +243,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("%lld inputs, %lld changed the settings, none out of range\n", (long long)runs,
-                (long long)changed);
+    std::printf("%lld inputs, %lld changed the settings, none out of range, slowest restore "
+                "%.2f ms\n",
+                (long long)runs, (long long)changed, slowestMs);
     return 0;
 }

@@ -2,12 +2,14 @@
 
 #include "engine/model/FillStyle.h"
 #include "processor/state/FillStyleTable.h"
+#include "processor/state/StateText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace tambrelo
 {
@@ -228,6 +230,136 @@ TEST(StateXml, BlocksThatAreNotOursAreIgnored)
     auto* lengthBytes = static_cast<juce::uint8*>(lowerTag.getData()) + 4;
     lengthBytes[2] = 0x7f;
     EXPECT_TRUE(readStateBlock(lowerTag.getData(), (int)lowerTag.getSize(), {}));
+}
+
+// A block around raw text bytes, as a host hands it back.
+juce::MemoryBlock rawBlock(const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.write("VC2!", 4);
+    out.writeInt((int)text.size());
+    out.write(text.data(), text.size());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+std::optional<PluginSettings> readRaw(const std::string& text)
+{
+    const auto block = rawBlock(text);
+    return readStateBlock(block.getData(), (int)block.getSize(), {});
+}
+
+const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+
+std::string stateWithStyle(const std::string& style)
+{
+    return declaration + "<QuorvalentCadrilloState selectedStyle=\"" + style + "\"/>";
+}
+
+// Texts the framework's parser reads past its buffer, loops on or recurses into without end:
+// each is an ignored block, found before it is parsed.
+TEST(StateXml, TextsTheParserCannotBeTrustedWithAreIgnored)
+{
+    const std::string cases[] = {
+        stateWithStyle("ed\xbem"),                         // lone continuation byte
+        declaration + "<QuorvalentCadrilloState a=\"\xff", // read past the end ...
+        declaration + "<QuorvalentCadrilloState a=\"x\xe2",
+        declaration + "<QuorvalentCadrilloState>\xff",
+        declaration + "<QuorvalentCadrilloState a=\"\xbe&#x",
+        declaration + "\xff" + "<QuorvalentCadrilloState/>",          // invalid lead byte
+        stateWithStyle("edm\xff"),                                    // ... at a quote
+        stateWithStyle("edm") + "\xe2\x82",                           // sequence cut off at the end
+        stateWithStyle("\xe2\x82"),                                   // ... before a quote
+        stateWithStyle("\xf0\x9f\x98"),                               // four bytes cut to three
+        stateWithStyle("\xc0\xa2"),                                   // overlong quote
+        stateWithStyle("\xed\xa0\x80"),                               // surrogate
+        stateWithStyle("\xf4\x90\x80\x80"),                           // above U+10FFFF
+        stateWithStyle("\xf8\x88\x80\x80\x80"),                       // five-byte form
+        stateWithStyle("edm\xff") + std::string("\0", 1),             // ... before a NUL
+        declaration + "<QuorvalentCadrilloState selectedStyle=\"&#x", // reference cut off
+        declaration + "<QuorvalentCadrilloState selectedStyle=\"&#",
+        declaration + "<QuorvalentCadrilloState selectedStyle=\"&",
+        stateWithStyle("&#x;"),
+        stateWithStyle("&#;"),
+        stateWithStyle("&#0;"),
+        stateWithStyle("&#x110000;"),
+        stateWithStyle("&#55296;"),         // a surrogate's number
+        stateWithStyle("&#0000000000065;"), // more digits than it reads
+        stateWithStyle("&#x41"),            // no semicolon
+        stateWithStyle("&#6x;"),
+        stateWithStyle("&edm;"), // named, not predefined
+        stateWithStyle("a & b"),
+        // An entity that expands into itself: the parser recurses until the stack runs out.
+        declaration + "<!DOCTYPE s [<!ENTITY a \"&xa;\">]>" + stateWithStyle("&a;"),
+        // Nesting that runs the parser's recursion out of stack.
+        declaration + "<QuorvalentCadrilloState>" +
+            juce::String::repeatedString("<a>", 100000).toStdString(),
+        // Larger than any state of ours: a value of entities the parser appends one by one.
+        stateWithStyle(juce::String::repeatedString("&amp;", 200000).toStdString()),
+    };
+    for (const auto& text : cases)
+    {
+        SCOPED_TRACE(
+            juce::String(juce::CharPointer_UTF8(text.substr(0, 120).c_str())).toStdString());
+        EXPECT_FALSE(isReadableStateText(text.data(), text.size()));
+        EXPECT_FALSE(readRaw(text).has_value());
+    }
+}
+
+// Well-formed UTF-8, every reference the parser reads and a state near the size bound restore.
+TEST(StateXml, WellFormedTextsAroundTheBoundsRestore)
+{
+    const struct
+    {
+        std::string style;
+        const char* expected; // UTF-8
+    } cases[] = {
+        {"\xc3\xa9"
+         "dm",
+         "\xc3\xa9"
+         "dm"},                                   // two bytes
+        {"\xe2\x82\xac", "\xe2\x82\xac"},         // three
+        {"\xf0\x9f\xa5\x81", "\xf0\x9f\xa5\x81"}, // four
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"}, // the last code point
+        {"&#233;&#x20AC;&#X1f941;", "\xc3\xa9\xe2\x82\xac\xf0\x9f\xa5\x81"},
+        {"&#1114111;", "\xf4\x8f\xbf\xbf"},
+        {"&amp;&lt;&gt;&quot;&apos;&AMP;&Quot;", "&<>\"'&\""},
+        {"&#10;&#9;x", "\n\tx"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto settings = readRaw(stateWithStyle(c.style));
+        ASSERT_TRUE(settings.has_value()) << c.style;
+        EXPECT_EQ(settings->selectedStyle, juce::String(juce::CharPointer_UTF8(c.expected)))
+            << c.style;
+    }
+
+    // The text ends at its first NUL, as the parser reads it: what follows is never looked at.
+    EXPECT_TRUE(readRaw(stateWithStyle("edm") + std::string("\0\xff\xbe&#", 5)).has_value());
+    EXPECT_FALSE(readRaw(stateWithStyle(std::string("e\0\xff", 3))).has_value());
+
+    // Comments and processing instructions up to the bound of markup openings.
+    std::string commented = declaration;
+    for (int i = 2; i < maxStateMarkupOpenings; ++i)
+        commented += i % 2 == 0 ? "<!-- a comment -->" : "<?pi x?>";
+    EXPECT_TRUE(readRaw(commented + "<QuorvalentCadrilloState/>").has_value());
+    EXPECT_FALSE(readRaw(commented + "<!-- one more --><QuorvalentCadrilloState/>").has_value());
+
+    // A text of exactly the size bound is read; one byte more is not.
+    const auto empty = stateWithStyle("");
+    const auto longest = stateWithStyle(std::string(maxStateTextBytes - empty.size(), 'p'));
+    ASSERT_EQ(longest.size(), maxStateTextBytes);
+    EXPECT_TRUE(readRaw(longest).has_value());
+    EXPECT_FALSE(readRaw(longest + " ").has_value());
+
+    // What we write is always read back, the text bound counted in the wrapper's own length.
+    PluginSettings settings;
+    settings.selectedStyle = juce::String(juce::CharPointer_UTF8("caf\xc3\xa9 \xf0\x9f\xa5\x81\n"));
+    juce::MemoryBlock block;
+    writeStateBlock(settings, block);
+    const auto read = readStateBlock(block.getData(), (int)block.getSize(), {});
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->selectedStyle, settings.selectedStyle);
 }
 
 TEST(StateXml, LeadingIntegerSaturates)

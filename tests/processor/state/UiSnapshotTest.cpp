@@ -30,6 +30,10 @@ TEST(UiSnapshot, HostContextText)
     EXPECT_EQ(hostContextText(0.0, 0, 0,
                               reading(true, std::numeric_limits<double>::infinity(), false, 0, 0)),
               "-- BPM - --/--");
+    // Beyond the tempi hosts send: not shown, and a stored one counts as none.
+    EXPECT_EQ(hostContextText(0.0, 0, 0, reading(true, 999.0, false, 0, 0)), "999 BPM - --/--");
+    EXPECT_EQ(hostContextText(0.0, 0, 0, reading(true, 1.0e12, false, 0, 0)), "-- BPM - --/--");
+    EXPECT_EQ(hostContextText(5000.0, 4, 4, {}), "-- BPM - 4/4");
 }
 
 TEST(UiSnapshot, MeterFallsSilentWhenBlocksStop)
