@@ -16,14 +16,14 @@
 namespace tambrelo::fuzz
 {
 
-// A file of this process's own in the temporary folder; the input's bytes replace its content
-// (no bytes: no file).
+// A file in a folder of this process's own in the temporary folder (several fuzzing jobs run
+// at once); the input's bytes replace its content (no bytes: no file).
 inline juce::File scratchFile(const char* name)
 {
     static const auto folder = []
     {
         auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                       .getNonexistentChildFile("tambrelo-fuzz", {}, false);
+                       .getChildFile("tambrelo-fuzz-" + juce::Uuid().toString());
         dir.createDirectory();
         return dir;
     }();
