@@ -84,11 +84,30 @@ if ((run_tests)); then
 fi
 
 if ((run_fuzzers)); then
+    echo "== libFuzzer targets: the inputs that once failed them"
+    limits=(-timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=1024)
+    failed=0
+    for folder in "$root"/tools/fuzz/regressions/*/; do
+        corpus="$(basename "$folder")"
+        target="tambrelo_fuzz_${corpus//-/_}"
+        inputs=("$folder"*)
+        if (cd "$scratch" && "$build/tools/fuzz/$target" "${limits[@]}" "${inputs[@]}" \
+            >"$scratch/$corpus-regressions.log" 2>&1); then
+            echo "$target: ${#inputs[@]} inputs, no fault"
+        else
+            failed=1
+            echo "$target: FAULT in $(grep -o 'Running: .*' "$scratch/$corpus-regressions.log" |
+                tail -1 | cut -c10-)"
+            grep -E -m1 -A12 '^==[0-9]+==.*ERROR|runtime error|broken promise|ALARM' \
+                "$scratch/$corpus-regressions.log" || true
+        fi
+    done
+
     echo "== libFuzzer targets: a bounded number of inputs each, all at once"
     # target, seed corpus, jobs (processes), inputs per job, largest input in bytes
-    fuzzers=("wav_analysis wav-analysis 2 60000 8192"
-        "pipeline pipeline 4 4000 8192"
-        "state_restore state-restore 2 60000 4096")
+    fuzzers=("wav_analysis wav-analysis 2 50000 8192"
+        "pipeline pipeline 4 3000 8192"
+        "state_restore state-restore 2 30000 4096")
     pids=()
     for entry in "${fuzzers[@]}"; do
         read -r target corpus jobs runs max_len <<<"$entry"
@@ -98,13 +117,12 @@ if ((run_fuzzers)); then
         # The first folder takes the inputs found; the seeds in the repository stay as they are.
         (cd "$work" && "$build/tools/fuzz/tambrelo_fuzz_$target" "$work/corpus" \
             "$root/tools/fuzz/corpus/$corpus" -jobs="$jobs" -workers="$jobs" \
-            -runs=$((runs * percent / 100)) -max_len="$max_len" -timeout=20 -rss_limit_mb=2048 \
-            -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$work/" \
+            -runs=$((runs * percent / 100)) -max_len="$max_len" "${limits[@]}" \
+            -print_final_stats=1 -artifact_prefix="$work/" \
             >"$work/main.log" 2>&1) &
         pids+=($!)
     done
 
-    failed=0
     for i in "${!fuzzers[@]}"; do
         read -r target corpus jobs runs max_len <<<"${fuzzers[$i]}"
         work="$build/fuzz/$corpus"
