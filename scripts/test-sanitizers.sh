@@ -69,7 +69,8 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/scri
 
 if ((run_tests)); then
     echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    # The editor's tests are not built here: they need a display and test the framework's GUI.
+    # The editor's own tests are not built here (they need a display); the processor's tests
+    # still open the editor.
     ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
         --exclude-regex '^tambrelo_(hosted_)?editor_tests_NOT_BUILT$'
 
@@ -98,16 +99,16 @@ if ((run_fuzzers)); then
             failed=1
             echo "$target: FAULT in $(grep -o 'Running: .*' "$scratch/$corpus-regressions.log" |
                 tail -1 | cut -c10-)"
-            grep -E -m1 -A12 '^==[0-9]+==.*ERROR|runtime error|broken promise|ALARM' \
-                "$scratch/$corpus-regressions.log" || true
+            grep -E -A12 '^==[0-9]+==.*ERROR|runtime error|broken promise' \
+                "$scratch/$corpus-regressions.log" | head -14 || true
         fi
     done
 
     echo "== libFuzzer targets: a bounded number of inputs each, all at once"
     # target, seed corpus, jobs (processes), inputs per job, largest input in bytes
-    fuzzers=("wav_analysis wav-analysis 2 50000 8192"
-        "pipeline pipeline 4 3000 8192"
-        "state_restore state-restore 2 30000 4096")
+    fuzzers=("wav_analysis wav-analysis 2 100000 8192"
+        "pipeline pipeline 4 5000 8192"
+        "state_restore state-restore 2 60000 4096")
     pids=()
     for entry in "${fuzzers[@]}"; do
         read -r target corpus jobs runs max_len <<<"$entry"
