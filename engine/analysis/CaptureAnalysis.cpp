@@ -1,5 +1,6 @@
 #include "engine/analysis/CaptureAnalysis.h"
 
+#include "engine/analysis/AiffLayout.h"
 #include "engine/analysis/SectionLabelling.h"
 #include "engine/analysis/WavLayout.h"
 #include "engine/model/HostTempo.h"
@@ -179,12 +180,14 @@ void silenceNonFiniteSamples(juce::AudioBuffer<float>& buffer, int n)
     }
 }
 
-// A file the WAV format claims is read only once its layout is checked; others go to the first
-// basic format that reads them.
+// A file the WAV or AIFF format claims is read only once its layout is checked; others go to
+// the first basic format that reads them.
 std::unique_ptr<juce::AudioFormatReader> openCapture(const juce::File& wavFile)
 {
     if (juce::WavAudioFormat().canHandleFile(wavFile))
         return createCheckedWavReader(wavFile);
+    if (juce::AiffAudioFormat().canHandleFile(wavFile))
+        return createCheckedAiffReader(wavFile);
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(wavFile));
@@ -208,9 +211,10 @@ double secondsPerBar(const HostMusicalContext& context)
 {
     const bool hasTempo = context.hasBpm && isUsableHostTempo(context.bpm);
     const double bpm = hasTempo ? context.bpm : defaultBpm;
+    const bool metre = context.hasTimeSignature;
     const int numerator =
-        context.hasTimeSignature && context.numerator > 0 ? context.numerator : defaultMetreValue;
-    const int denominator = context.hasTimeSignature && context.denominator > 0
+        metre && isUsableMetreNumerator(context.numerator) ? context.numerator : defaultMetreValue;
+    const int denominator = metre && isUsableMetreDenominator(context.denominator)
                                 ? context.denominator
                                 : defaultMetreValue;
     return 60.0 / bpm * numerator * (4.0 / denominator);

@@ -24,7 +24,8 @@ struct LocalAnalysisResult
 };
 
 // Length of one bar at the host's tempo and metre (128 BPM and 4/4 where they are missing;
-// a tempo that isUsableHostTempo rejects counts as missing).
+// a tempo that isUsableHostTempo rejects, or a part of the metre that isUsableMetreNumerator
+// or isUsableMetreDenominator rejects, counts as missing).
 double secondsPerBar(const HostMusicalContext& context);
 
 // Reads the capture one bar at a time, measures every bar and labels the sections. Never

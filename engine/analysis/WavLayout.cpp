@@ -1,7 +1,6 @@
 #include "engine/analysis/WavLayout.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tambrelo
 {
@@ -17,16 +16,6 @@ constexpr juce::uint32 minFormatBytes = 16;
 constexpr juce::uint32 maxFormatBytes = 40;
 constexpr juce::int64 minDs64Bytes = 28; // RIFF size, data size, sample count, table length
 constexpr int channelsOffset = 2;        // in the format body
-
-bool readAt(juce::InputStream& stream, juce::int64 position, void* destination, int bytes)
-{
-    return stream.setPosition(position) && stream.read(destination, bytes) == bytes;
-}
-
-bool isId(const char* bytes, const char* id)
-{
-    return std::memcmp(bytes, id, 4) == 0;
-}
 
 juce::uint32 uint32At(const char* bytes)
 {
@@ -64,70 +53,19 @@ juce::MemoryBlock viewHeader(const WavLayout& layout)
     return out.getMemoryBlock();
 }
 
-// The view: the made header, then the file's audio bytes.
-class WavView : public juce::InputStream
-{
-public:
-    WavView(std::unique_ptr<juce::FileInputStream> source, const WavLayout& layout)
-        : file(std::move(source)), header(viewHeader(layout)), dataStart(layout.dataStart),
-          total((juce::int64)header.getSize() + layout.dataBytes)
-    {
-    }
-
-    juce::int64 getTotalLength() override { return total; }
-    bool isExhausted() override { return position >= total; }
-    juce::int64 getPosition() override { return position; }
-
-    bool setPosition(juce::int64 newPosition) override
-    {
-        position = std::clamp<juce::int64>(newPosition, 0, total);
-        return true;
-    }
-
-    int read(void* destination, int maxBytes) override
-    {
-        auto* out = static_cast<char*>(destination);
-        const auto headerBytes = (juce::int64)header.getSize();
-        auto wanted = (int)std::min<juce::int64>(std::max(maxBytes, 0), total - position);
-        int done = 0;
-        if (position < headerBytes)
-        {
-            const auto n = (int)std::min<juce::int64>(wanted, headerBytes - position);
-            std::memcpy(out, static_cast<const char*>(header.getData()) + position, (size_t)n);
-            done = n;
-            position += n;
-            wanted -= n;
-        }
-        if (wanted > 0 && file->setPosition(dataStart + position - headerBytes))
-        {
-            const int n = juce::jmax(file->read(out + done, wanted), 0);
-            done += n;
-            position += n;
-        }
-        return done;
-    }
-
-private:
-    std::unique_ptr<juce::FileInputStream> file;
-    juce::MemoryBlock header;
-    juce::int64 dataStart;
-    juce::int64 total;
-    juce::int64 position = 0;
-};
-
 } // namespace
 
 std::optional<WavLayout> readWavLayout(juce::InputStream& stream)
 {
     const juce::int64 fileBytes = stream.getTotalLength();
     char riff[riffHeaderBytes];
-    if (fileBytes < riffHeaderBytes || !readAt(stream, 0, riff, riffHeaderBytes) ||
-        !isId(riff + 8, "WAVE"))
+    if (fileBytes < riffHeaderBytes || !readBytesAt(stream, 0, riff, riffHeaderBytes) ||
+        !isChunkId(riff + 8, "WAVE"))
         return std::nullopt;
 
     WavLayout layout;
-    layout.rf64 = isId(riff, "RF64");
-    if (!layout.rf64 && !isId(riff, "RIFF"))
+    layout.rf64 = isChunkId(riff, "RF64");
+    if (!layout.rf64 && !isChunkId(riff, "RIFF"))
         return std::nullopt;
 
     // The reader looks for chunks up to the end the RIFF size gives; the file may end sooner.
@@ -137,7 +75,7 @@ std::optional<WavLayout> readWavLayout(juce::InputStream& stream)
     if (layout.rf64)
     {
         char ds64[chunkHeaderBytes + 16];
-        if (!readAt(stream, position, ds64, (int)sizeof(ds64)) || !isId(ds64, "ds64"))
+        if (!readBytesAt(stream, position, ds64, (int)sizeof(ds64)) || !isChunkId(ds64, "ds64"))
             return std::nullopt;
         const juce::int64 ds64Bytes = uint32At(ds64 + 4);
         if (ds64Bytes < minDs64Bytes || position + chunkHeaderBytes + ds64Bytes > fileBytes)
@@ -153,12 +91,12 @@ std::optional<WavLayout> readWavLayout(juce::InputStream& stream)
     for (; position + chunkHeaderBytes <= scanEnd;)
     {
         char chunk[chunkHeaderBytes];
-        if (!readAt(stream, position, chunk, chunkHeaderBytes))
+        if (!readBytesAt(stream, position, chunk, chunkHeaderBytes))
             return std::nullopt;
         const juce::uint32 size = uint32At(chunk + 4);
         const juce::int64 body = position + chunkHeaderBytes;
 
-        if (isId(chunk, "data"))
+        if (isChunkId(chunk, "data"))
         {
             // An RF64 file keeps the real size in its "ds64" chunk.
             layout.claimedBytes = layout.rf64 ? rf64DataBytes : (juce::int64)size;
@@ -172,16 +110,16 @@ std::optional<WavLayout> readWavLayout(juce::InputStream& stream)
         // Any other chunk before the audio must end inside the file, or the rest is guesswork.
         if (body + size > fileBytes)
             return std::nullopt;
-        if (isId(chunk, "fmt "))
+        if (isChunkId(chunk, "fmt "))
         {
             if (size < minFormatBytes)
                 return std::nullopt;
             layout.format.setSize(std::min(size, maxFormatBytes));
-            if (!readAt(stream, body, layout.format.getData(), (int)layout.format.getSize()))
+            if (!readBytesAt(stream, body, layout.format.getData(), (int)layout.format.getSize()))
                 return std::nullopt;
             const auto channels = (int)juce::ByteOrder::littleEndianShort(
                 static_cast<const char*>(layout.format.getData()) + channelsOffset);
-            if (channels < 1 || channels > maxWavChannels)
+            if (channels < 1 || channels > maxAudioFileChannels)
                 return std::nullopt;
         }
         position = body + size + (size & 1u);
@@ -191,19 +129,16 @@ std::optional<WavLayout> readWavLayout(juce::InputStream& stream)
 
 std::unique_ptr<juce::AudioFormatReader> createCheckedWavReader(const juce::File& file)
 {
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
-        return nullptr;
-    std::optional<WavLayout> layout;
-    {
-        juce::BufferedInputStream buffered(*stream, 4096);
-        layout = readWavLayout(buffered);
-    }
-    if (!layout.has_value())
-        return nullptr;
-    // The reader owns the view, or deletes it when it cannot read it.
-    return std::unique_ptr<juce::AudioFormatReader>(
-        juce::WavAudioFormat().createReaderFor(new WavView(std::move(stream), *layout), true));
+    juce::WavAudioFormat format;
+    return createViewedReader(
+        file, format,
+        [](juce::InputStream& stream) -> std::optional<AudioFileView>
+        {
+            const auto layout = readWavLayout(stream);
+            if (!layout.has_value())
+                return std::nullopt;
+            return AudioFileView{viewHeader(*layout), layout->dataStart, layout->dataBytes};
+        });
 }
 
 } // namespace tambrelo

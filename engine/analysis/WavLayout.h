@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "engine/analysis/AudioFileView.h"
 
 #include <memory>
 #include <optional>
@@ -13,12 +13,7 @@ namespace tambrelo
 // size, "labl" sub-chunks shorter than their header read the rest of the file each, XML chunks
 // go to an XML parser that reads past invalid UTF-8, frames wider than its copy buffer never
 // finish reading, and a data chunk's claim becomes the audio's length however little follows.
-// So a WAV file's layout is checked against the file's real size first, and the reader is then
-// shown only the format and the audio that are really there.
-
-// More channels than any recording carries; it also keeps a frame of 32-bit samples well inside
-// the reader's 5760-byte copy buffer.
-constexpr int maxWavChannels = 256;
+// So the reader is shown only the format and the audio that are really there (AudioFileView).
 
 // Where the audio of a RIFF or RF64 WAVE file lies.
 struct WavLayout
@@ -34,7 +29,7 @@ struct WavLayout
 // The layout of a WAVE file read from the start of the stream, or nullopt when it cannot be
 // read soundly: not RIFF/RF64 "WAVE", an RF64 file without its "ds64" sizes, a chunk before
 // the audio that runs past the end of the file, no "fmt " chunk of at least 16 bytes before the
-// data chunk, no data chunk, or a format of no or more than maxWavChannels channels. Chunks
+// data chunk, no data chunk, or a format of no or more than maxAudioFileChannels channels. Chunks
 // after the data chunk are not looked at. Reads the chunk headers only.
 std::optional<WavLayout> readWavLayout(juce::InputStream& stream);
 

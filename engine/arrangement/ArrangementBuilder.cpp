@@ -35,9 +35,11 @@ void settleTempoAndMetre(DrumArrangement& arrangement, const HostMusicalContext&
 {
     arrangement.bpm = context.hasBpm && isUsableHostTempo(context.bpm) ? context.bpm : defaultBpm;
     const bool metre = context.hasTimeSignature;
-    arrangement.numerator = metre && context.numerator >= 1 ? context.numerator : defaultMetreValue;
-    arrangement.denominator =
-        metre && context.denominator >= 1 ? context.denominator : defaultMetreValue;
+    arrangement.numerator =
+        metre && isUsableMetreNumerator(context.numerator) ? context.numerator : defaultMetreValue;
+    arrangement.denominator = metre && isUsableMetreDenominator(context.denominator)
+                                  ? context.denominator
+                                  : defaultMetreValue;
 }
 
 void normaliseSections(std::vector<ArrangementSection>& sections)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/model/EngineRecords.h"
+#include "engine/model/HostTempo.h"
 
 #include <vector>
 
@@ -12,11 +13,8 @@ constexpr int ticksPerWholeNote = 4 * ticksPerQuarterNote;
 constexpr int stepsPerBar = 16;
 constexpr int gmDrumChannel = 10;
 
-// What a time-signature event can carry: the numerator is one byte, and no real metre has a
-// beat shorter than a 256th. Keeps the tick arithmetic far from 32-bit overflow.
-constexpr int maxMetreNumerator = 255;
-constexpr int maxMetreDenominator = 256;
-
+// Held to what a time-signature event can carry (maxMetreNumerator, maxMetreDenominator), which
+// keeps the tick arithmetic far from 32-bit overflow.
 int metreNumerator(const DrumArrangement& arrangement);   // clamped to 1..255
 int metreDenominator(const DrumArrangement& arrangement); // clamped to 1..256
 

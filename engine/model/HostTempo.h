@@ -14,4 +14,27 @@ constexpr bool isUsableHostTempo(double bpm) noexcept
     return bpm > 0.0 && bpm <= maxHostBpm;
 }
 
+// The metres a MIDI file's time-signature event can hold: the numerator is one byte, and no
+// real metre has a beat shorter than a 256th. A part of a reported metre beyond them is damage
+// (1/1e9 would make bars shorter than a sample, and billions of them) and counts as missing on
+// its own, as does one below 1.
+constexpr int maxMetreNumerator = 255;
+constexpr int maxMetreDenominator = 256;
+
+constexpr bool isUsableMetreNumerator(int numerator) noexcept
+{
+    return numerator >= 1 && numerator <= maxMetreNumerator;
+}
+
+constexpr bool isUsableMetreDenominator(int denominator) noexcept
+{
+    return denominator >= 1 && denominator <= maxMetreDenominator;
+}
+
+// Both parts usable: what the processor keeps as the host's metre.
+constexpr bool isUsableHostMetre(int numerator, int denominator) noexcept
+{
+    return isUsableMetreNumerator(numerator) && isUsableMetreDenominator(denominator);
+}
+
 } // namespace tambrelo

@@ -23,8 +23,11 @@ HostMusicalContext normaliseMusicalContext(const HostMusicalContext& context)
     const bool metre = context.hasTimeSignature;
     const bool tempo = context.hasBpm && isUsableHostTempo(context.bpm);
     normal.bpm = tempo ? context.bpm : defaultBpm;
-    normal.numerator = metre && context.numerator >= 1 ? context.numerator : defaultMetrePart;
-    normal.denominator = metre && context.denominator >= 1 ? context.denominator : defaultMetrePart;
+    normal.numerator =
+        metre && isUsableMetreNumerator(context.numerator) ? context.numerator : defaultMetrePart;
+    normal.denominator = metre && isUsableMetreDenominator(context.denominator)
+                             ? context.denominator
+                             : defaultMetrePart;
     return normal;
 }
 

@@ -23,8 +23,8 @@ namespace tambrelo
 // runGenerationPipeline does all of them in that order.
 
 // The tempo and metre the engine works with: the host's where it reported them (a tempo above
-// 0 and at most maxHostBpm, numerator and denominator each 1 or more), else 128 BPM and 4 for
-// each part of the metre.
+// 0 and at most maxHostBpm, a numerator of 1 to maxMetreNumerator, a denominator of 1 to
+// maxMetreDenominator), else 128 BPM and 4 for each part of the metre on its own.
 HostMusicalContext normaliseMusicalContext(const HostMusicalContext& context);
 
 // The analysis's sections, or the default 24-bar arrangement when it found none.

@@ -124,7 +124,8 @@ void QuorvalentCadrilloAudioProcessor::captureBlock(const SourceView& source, in
     {
         if (reading.hasBpm && tambrelo::isUsableHostTempo(reading.bpm))
             hostBpm.store(reading.bpm, std::memory_order_relaxed);
-        if (reading.hasTimeSignature && reading.numerator > 0 && reading.denominator > 0)
+        if (reading.hasTimeSignature &&
+            tambrelo::isUsableHostMetre(reading.numerator, reading.denominator))
         {
             hostTimeSigNumerator.store(reading.numerator, std::memory_order_relaxed);
             hostTimeSigDenominator.store(reading.denominator, std::memory_order_relaxed);

@@ -98,7 +98,7 @@ void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
         const auto denominator = hostTimeSigDenominator.load(std::memory_order_relaxed);
         captureContext.hasBpm = tambrelo::isUsableHostTempo(bpm);
         captureContext.bpm = bpm;
-        captureContext.hasTimeSignature = numerator >= 1 && denominator >= 1;
+        captureContext.hasTimeSignature = tambrelo::isUsableHostMetre(numerator, denominator);
         captureContext.numerator = numerator;
         captureContext.denominator = denominator;
         jobContext = captureContext;

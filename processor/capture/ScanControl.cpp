@@ -86,7 +86,8 @@ void QuorvalentCadrilloAudioProcessor::startScan(const juce::String& style,
     const auto reading = readPlayHead();
     if (reading.hasBpm && tambrelo::isUsableHostTempo(reading.bpm))
         hostBpm.store(reading.bpm, std::memory_order_relaxed);
-    if (reading.hasTimeSignature && reading.numerator > 0 && reading.denominator > 0)
+    if (reading.hasTimeSignature &&
+        tambrelo::isUsableHostMetre(reading.numerator, reading.denominator))
     {
         hostTimeSigNumerator.store(reading.numerator, std::memory_order_relaxed);
         hostTimeSigDenominator.store(reading.denominator, std::memory_order_relaxed);

@@ -17,7 +17,7 @@ juce::String hostContextText(double storedBpm, int storedNumerator, int storedDe
 {
     bool hasTempo = isUsableHostTempo(storedBpm);
     double tempo = storedBpm;
-    bool hasMetre = storedNumerator > 0 && storedDenominator > 0;
+    bool hasMetre = isUsableHostMetre(storedNumerator, storedDenominator);
     int numerator = storedNumerator;
     int denominator = storedDenominator;
 
@@ -40,8 +40,11 @@ juce::String hostContextText(double storedBpm, int storedNumerator, int storedDe
     const bool showTempo = hasTempo && std::isfinite(tempo) && std::abs(tempo) <= maxHostBpm;
     const juce::String tempoText =
         showTempo ? juce::String((juce::int64)std::llround(tempo)) + " BPM" : "-- BPM";
+    // Likewise a metre a MIDI file could not hold.
+    const bool showMetre =
+        hasMetre && numerator <= maxMetreNumerator && denominator <= maxMetreDenominator;
     const juce::String metreText =
-        hasMetre ? juce::String(numerator) + "/" + juce::String(denominator) : "--/--";
+        showMetre ? juce::String(numerator) + "/" + juce::String(denominator) : "--/--";
     return tempoText + " - " + metreText;
 }
 

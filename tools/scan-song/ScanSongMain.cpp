@@ -125,7 +125,8 @@ std::optional<Options> parse(const juce::StringArray& args, juce::String& proble
         {
             const auto n = number(value.upToFirstOccurrenceOf("/", false, false));
             const auto d = number(value.fromFirstOccurrenceOf("/", false, false));
-            if (!n || !d || *n < 1 || *n > 64 || *d < 1 || *d > 64)
+            if (!n || !d || *n < 1 || *n > tambrelo::maxMetreNumerator || *d < 1 ||
+                *d > tambrelo::maxMetreDenominator)
                 return refuse();
             options.numerator = (int)*n;
             options.denominator = (int)*d;

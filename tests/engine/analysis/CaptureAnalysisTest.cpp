@@ -1,6 +1,7 @@
 #include "engine/analysis/CaptureAnalysis.h"
 
 #include "engine/analysis/SectionLabelling.h"
+#include "tests/engine/analysis/AiffBytes.h"
 #include "tests/engine/analysis/AnalysisFixtures.h"
 #include "tests/engine/analysis/WavBytes.h"
 #include "tests/support/TempFolder.h"
@@ -76,6 +77,10 @@ TEST(CaptureAnalysis, SecondsPerBar)
         {{true, 999.0, true, 4, 4}, 240.0 / 999.0},
         {{true, 1000.0, true, 4, 4}, 1.875},
         {{true, 1.0e12, true, 4, 4}, 1.875},
+        {{true, 120.0, true, 255, 256}, 0.5 * 255 * 4.0 / 256},
+        {{true, 120.0, true, 256, 4}, 2.0},
+        {{true, 120.0, true, 3, 257}, 1.5},
+        {{true, 120.0, true, 1, 1000000000}, 0.5},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(secondsPerBar(c.context), c.expected)
@@ -472,6 +477,86 @@ TEST(CaptureAnalysis, DamagedWavFilesAreReadAsWhatTheyHold)
     for (const auto& bytes : unsound)
     {
         const auto file = temp.file("unsound.wav");
+        ASSERT_TRUE(test::writeBytes(file, bytes));
+        const auto result = analyseCaptureLocally(file, {}, {});
+        EXPECT_EQ(result.statusText, "Local analysis fallback: WAV reader failed.");
+        EXPECT_EQ(result.bars, 24);
+        EXPECT_EQ(result.durationSeconds, 0.0);
+    }
+}
+
+// Damaged AIFF files had the framework's reader allocate what a chunk claimed, spin for ever on
+// frames wider than its buffer, divide by frames of no bytes, or analyse hours of silence: an
+// AIFF file too is read as what it really holds, or not at all.
+TEST(CaptureAnalysis, DamagedAiffFilesAreReadAsWhatTheyHold)
+{
+    using test::aiffChunk;
+    using test::be16;
+    using test::commonBody;
+    using test::formAiff;
+    using test::soundBody;
+    test::TempFolder temp;
+    const auto wavAudio = test::toneBars(testRate, barAt128, {0.1f, 0.3f, 0.9f, 0.8f, 0.3f, 0.1f});
+    const auto audio = test::bigEndianSamples(wavAudio);
+    const auto frames = static_cast<std::uint32_t>(audio.size() / 2);
+    const auto common = aiffChunk("COMM", commonBody(1, frames, 8000));
+    const auto sound = aiffChunk("SSND", soundBody(audio));
+    std::string shortTags;
+    for (int i = 0; i < 2000; ++i)
+        shortTags += aiffChunk("cate", "");
+
+    // The same audio as a WAV file gives the same analysis.
+    const auto wavFile = temp.file("intact.wav");
+    ASSERT_TRUE(
+        test::writeBytes(wavFile, test::riffWave(test::chunk("fmt ", test::pcmFormat(1, 8000)) +
+                                                 test::chunk("data", wavAudio))));
+    const auto intactFile = temp.file("intact.aiff");
+    ASSERT_TRUE(test::writeBytes(intactFile, formAiff(common + sound)));
+    const auto intact = analyseCaptureLocally(intactFile, {}, {});
+    ASSERT_FALSE(intact.usedFallback);
+    ASSERT_EQ(intact.bars, 6);
+    expectSameAnalysis(intact, analyseCaptureLocally(wavFile, {}, {}));
+
+    const auto claimingFrames = aiffChunk("COMM", commonBody(1, 0x7fffffffu, 8000));
+    const auto claimingSound = aiffChunk("SSND", soundBody(audio), 0xffffffffu);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } sameAsIntact[] = {
+        {"frames and SSND claiming 2 and 4 GB", formAiff(claimingFrames + claimingSound)},
+        {"the audio before a format claiming 2 GB", formAiff(sound + claimingFrames)},
+        {"a trailing INST claiming 4 GB",
+         formAiff(common + sound + aiffChunk("INST", "", 0xfffffff0u))},
+        {"a trailing MARK claiming 65535 cues",
+         formAiff(common + sound + aiffChunk("MARK", be16(65535), 0x7ffffff0))},
+        // Each of these read the rest of the file.
+        {"many short cate chunks", formAiff(shortTags + common + sound)},
+    };
+    for (const auto& c : sameAsIntact)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.file("damaged.aif");
+        ASSERT_TRUE(test::writeBytes(file, c.bytes));
+        const auto result = analyseCaptureLocally(file, {}, {});
+        EXPECT_EQ(result.bars, intact.bars);
+        EXPECT_DOUBLE_EQ(result.durationSeconds, intact.durationSeconds);
+        expectSameAnalysis(result, intact);
+    }
+
+    // Unsound files, and rates no audio is recorded at, even with a claim of 4 GB.
+    const std::string unsound[] = {
+        formAiff(aiffChunk("INST", "", 0xfffffff0u) + common + sound),
+        formAiff(sound + aiffChunk("COMM", commonBody(65535, frames, 8000))),
+        formAiff(aiffChunk("COMM", commonBody(3000, frames, 8000)) + claimingSound),
+        formAiff(sound + aiffChunk("COMM", commonBody(1, frames, 8000, 4))),
+        formAiff(aiffChunk("COMM", commonBody(1, 0x7fffffffu, 1)) + claimingSound),
+        formAiff(aiffChunk("COMM", commonBody(1, frames, 999)) + sound),
+        formAiff(aiffChunk("COMM", commonBody(1, frames, 768001)) + sound),
+    };
+    for (const auto& bytes : unsound)
+    {
+        const auto file = temp.file("unsound.aiff");
         ASSERT_TRUE(test::writeBytes(file, bytes));
         const auto result = analyseCaptureLocally(file, {}, {});
         EXPECT_EQ(result.statusText, "Local analysis fallback: WAV reader failed.");

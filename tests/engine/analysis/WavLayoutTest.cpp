@@ -1,5 +1,6 @@
 #include "engine/analysis/WavLayout.h"
 
+#include "tests/engine/analysis/ReaderExpectations.h"
 #include "tests/engine/analysis/WavBytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -120,9 +121,9 @@ TEST(WavLayout, FilesThatCannotBeReadSoundly)
         EXPECT_FALSE(layoutOf(c.bytes).has_value()) << c.name;
 
     // The channel bound itself is allowed.
-    EXPECT_TRUE(
-        layoutOf(riffWave(chunk("fmt ", pcmFormat(maxWavChannels, 8000)) + chunk("data", audio)))
-            .has_value());
+    EXPECT_TRUE(layoutOf(riffWave(chunk("fmt ", pcmFormat(maxAudioFileChannels, 8000)) +
+                                  chunk("data", audio)))
+                    .has_value());
 }
 
 // The reader sees the format and the audio that are there, and none of the file's metadata.
@@ -137,28 +138,12 @@ TEST(WavLayout, TheCheckedReaderSeesOnlyFormatAndAudio)
     ASSERT_TRUE(
         test::writeBytes(file, riffWave(metadata + format + chunk("data", samples) + metadata)));
 
-    const auto reader = createCheckedWavReader(file);
-    ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(reader->lengthInSamples, 8000);
-    EXPECT_EQ(reader->sampleRate, 8000.0);
-    EXPECT_EQ(reader->numChannels, 1u);
-    EXPECT_EQ(reader->bitsPerSample, 16u);
-    EXPECT_EQ(reader->metadataValues.size(), 0);
-
-    // The samples are the file's, and a read past the end is silence.
-    juce::AudioBuffer<float> buffer(1, 8010);
-    ASSERT_TRUE(reader->read(&buffer, 0, 8010, 0, true, false));
-    juce::WavAudioFormat wav;
     const auto plain = temp.file("plain.wav");
     ASSERT_TRUE(test::writeBytes(plain, riffWave(format + chunk("data", samples))));
-    std::unique_ptr<juce::AudioFormatReader> direct(
-        wav.createReaderFor(plain.createInputStream().release(), true));
-    ASSERT_NE(direct, nullptr);
-    juce::AudioBuffer<float> expected(1, 8000);
-    ASSERT_TRUE(direct->read(&expected, 0, 8000, 0, true, false));
-    for (int i = 0; i < 8000; i += 97)
-        EXPECT_EQ(buffer.getSample(0, i), expected.getSample(0, i)) << i;
-    EXPECT_EQ(buffer.getSample(0, 8005), 0.0f);
+    const auto reader = createCheckedWavReader(file);
+    ASSERT_NE(reader, nullptr);
+    juce::WavAudioFormat wav;
+    test::expectReadsAsThePlainFile(*reader, wav, plain, 8000, 8000.0);
 
     EXPECT_EQ(createCheckedWavReader(temp.file("missing.wav")), nullptr);
 }

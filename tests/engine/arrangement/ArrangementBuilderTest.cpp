@@ -90,6 +90,9 @@ TEST(ArrangementBuilder, TempoAndMetre)
         {hostContext(999, 4, 4), 999.0, 4, 4},
         {hostContext(1.0e12, 4, 4), 128.0, 4, 4},
         {hostContext(std::numeric_limits<double>::infinity(), 4, 4), 128.0, 4, 4},
+        {hostContext(120, 255, 256), 120.0, 255, 256},
+        {hostContext(120, 256, 1000000000), 120.0, 4, 4},
+        {hostContext(120, 7, 257), 120.0, 7, 4},
     };
     for (const auto& c : cases)
     {

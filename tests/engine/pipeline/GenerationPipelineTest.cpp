@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <limits>
+#include <utility>
 
 namespace tambrelo
 {
@@ -100,7 +102,13 @@ TEST(GenerationPipeline, NormalisesTheMusicalContext)
         {{true, 999.0, true, 4, 4}, 999.0, 4, 4},
         {{true, 999.01, true, 4, 4}, 128.0, 4, 4},
         {{true, 1.0e7, true, 3, 4}, 128.0, 3, 4},
-        {{true, 1.0e12, true, 4, 4}, 128.0, 4, 4}};
+        {{true, 1.0e12, true, 4, 4}, 128.0, 4, 4},
+        // Up to the metres a MIDI file can hold; beyond them each part on its own is missing.
+        {{true, 120.0, true, 255, 256}, 120.0, 255, 256},
+        {{true, 120.0, true, 256, 8}, 120.0, 4, 8},
+        {{true, 120.0, true, 7, 257}, 120.0, 7, 4},
+        {{true, 120.0, true, 1, 1000000000}, 120.0, 1, 4},
+        {{true, 120.0, true, INT_MAX, INT_MIN}, 120.0, 4, 4}};
     for (const auto& c : cases)
     {
         const auto normal = normaliseMusicalContext(c.given);
@@ -136,6 +144,49 @@ TEST_F(PipelineFixture, ATempoNoHostSendsCountsAsMissing)
         EXPECT_EQ(outcome.analysis.statusText, none.analysis.statusText);
         EXPECT_EQ(outcome.arrangement.totalBars, none.arrangement.totalBars);
         EXPECT_EQ(outcome.arrangement.bpm, 128.0);
+    }
+}
+
+// At 1/1000000000 a bar was shorter than a sample and the bars too many to reserve memory for:
+// a part of the metre that no MIDI file can hold is as good as none, and the run is the same
+// to the byte as with 4 in its place.
+TEST_F(PipelineFixture, AMetreNoMidiFileCanHoldCountsAsMissing)
+{
+    auto runWith = [&](int numerator, int denominator, const juce::String& midiName)
+    {
+        GenerationRequest request;
+        request.wav = wav;
+        request.style = "edm";
+        request.context = {true, testBpm, true, numerator, denominator};
+        const auto midi = folder.file(midiName);
+        const auto outcome = runGenerationPipeline(request, midi);
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE(midi.loadFileAsData(bytes));
+        return std::make_pair(outcome, bytes);
+    };
+    struct Case
+    {
+        int numerator, denominator;
+        int sameAsNumerator, sameAsDenominator;
+    };
+    const Case cases[] = {
+        {1, 1000000000, 1, 4},
+        {3, std::numeric_limits<int>::max(), 3, 4},
+        {1000000000, 8, 4, 8},
+        {256, 257, 4, 4},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.numerator) + "/" + juce::String(c.denominator));
+        const auto [damaged, damagedBytes] = runWith(c.numerator, c.denominator, "damaged.mid");
+        const auto [sound, soundBytes] =
+            runWith(c.sameAsNumerator, c.sameAsDenominator, "sound.mid");
+        ASSERT_TRUE(damaged.midiWritten);
+        EXPECT_EQ(damaged.context.numerator, c.sameAsNumerator);
+        EXPECT_EQ(damaged.context.denominator, c.sameAsDenominator);
+        EXPECT_EQ(damaged.analysis.statusText, sound.analysis.statusText);
+        EXPECT_EQ(damaged.arrangement.totalBars, sound.arrangement.totalBars);
+        EXPECT_TRUE(damagedBytes == soundBytes);
     }
 }
 

@@ -119,10 +119,23 @@ TEST(AudioCaptureTest, StoppedTransportKeepsTheScanArmed)
     EXPECT_EQ(A::hostNumerator(*h), 6);
     EXPECT_EQ(A::hostDenominator(*h), 8);
 
-    // A tempo no host sends keeps the last one that was real.
+    // A tempo no host sends keeps the last one that was real, and so does a metre no MIDI file
+    // can hold.
     h.playHead.setPosition(true, 1.0e12, std::make_pair(6, 8));
     h.runBlock(100, 0.5f);
     EXPECT_EQ(A::hostBpm(*h), 121.0);
+    for (const auto& metre :
+         {std::make_pair(1, 1000000000), std::make_pair(256, 4), std::make_pair(4, 257)})
+    {
+        h.playHead.setPosition(true, 121.0, metre);
+        h.runBlock(100, 0.5f);
+        EXPECT_EQ(A::hostNumerator(*h), 6) << metre.first << "/" << metre.second;
+        EXPECT_EQ(A::hostDenominator(*h), 8) << metre.first << "/" << metre.second;
+    }
+    h.playHead.setPosition(true, 121.0, std::make_pair(255, 256));
+    h.runBlock(100, 0.5f);
+    EXPECT_EQ(A::hostNumerator(*h), 255);
+    EXPECT_EQ(A::hostDenominator(*h), 256);
 }
 
 TEST(AudioCaptureTest, ACancelMadeWhileArmedKeepsItsStateAndMessage)

@@ -87,6 +87,22 @@ TEST(ScanControlTest, StartScanTakesTempoAndMetreFromThePublishedReading)
     h.runBlock(64, 0.0f);
     h.startScan();
     EXPECT_EQ(A::hostBpm(*h), 999.0);
+
+    // Nor a metre no MIDI file can hold, in either part.
+    for (const auto& metre :
+         {std::make_pair(1, 1000000000), std::make_pair(256, 4), std::make_pair(4, 257)})
+    {
+        h.playHead.setPosition(false, 120.0, metre);
+        h.runBlock(64, 0.0f);
+        h.startScan();
+        EXPECT_EQ(A::hostNumerator(*h), 0) << metre.first << "/" << metre.second;
+        EXPECT_EQ(A::hostDenominator(*h), 0) << metre.first << "/" << metre.second;
+    }
+    h.playHead.setPosition(false, 120.0, std::make_pair(255, 256));
+    h.runBlock(64, 0.0f);
+    h.startScan();
+    EXPECT_EQ(A::hostNumerator(*h), 255);
+    EXPECT_EQ(A::hostDenominator(*h), 256);
 }
 
 TEST(ScanControlTest, ScanDuringOfflineRenderIsRefusedAndTouchesNothing)

@@ -5,6 +5,8 @@
 
 #if JUCE_LINUX
 #include <fstream>
+#include <pthread.h>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -264,6 +266,17 @@ TEST_F(GenerationJobTest, AMidiFileThatCannotBeWrittenEndsInTheFailureText)
 // Exits 0 when the failure was reported as a job failure.
 [[noreturn]] void startJobWithoutRoomForAThread(JobFixture& f)
 {
+    // New threads get stacks far larger than the headroom, whatever `ulimit -s` gave this
+    // process (at 1 MB a thread's stack fitted the headroom and the job started), and larger
+    // than any stack the C library keeps from an earlier thread to hand out again unmapped.
+    constexpr std::size_t threadStackBytes = 64 * 1024 * 1024;
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0 ||
+        ::pthread_attr_setstacksize(&attributes, threadStackBytes) != 0 ||
+        ::pthread_setattr_default_np(&attributes) != 0)
+        ::_exit(3);
+    ::pthread_attr_destroy(&attributes);
+
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     constexpr rlim_t headroom = 2 * 1024 * 1024; // well below a thread's stack
@@ -285,7 +298,17 @@ TEST_F(GenerationJobTest, AMidiFileThatCannotBeWrittenEndsInTheFailureText)
 
 TEST_F(GenerationJobTest, AJobThreadThatCannotStartEndsInTheFailureText)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's runtime maps memory of its own for each new thread and "
+                    "ends the process when it cannot, so a capped address space cannot fail "
+                    "the thread's start alone";
+#endif
+    // In a process of its own: after earlier tests of this process, the C library handed a
+    // finished thread's stack to the job without mapping one, and the job started.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(startJobWithoutRoomForAThread(*this), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 #endif

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tambrelo::test
 {
 namespace
@@ -33,12 +35,20 @@ TEST(ScanSongToolTest, TheDemoSongComesOutAsADrumMidiFile)
 
 TEST(ScanSongToolTest, BadOptionsAreRefused)
 {
-    juce::ChildProcess tool;
-    ASSERT_TRUE(tool.start(juce::StringArray{TAMBRELO_SCAN_SONG_TOOL, "--bpm", "fast"}));
-    const auto printed = tool.readAllProcessOutput();
-    ASSERT_TRUE(tool.waitForProcessToFinish(10'000));
-    EXPECT_EQ(tool.getExitCode(), 2u);
-    EXPECT_TRUE(printed.contains("cannot read --bpm fast")) << printed;
+    // Tempi and metres beyond what a host sends, as well as text that is no number.
+    const std::pair<const char*, const char*> cases[] = {
+        {"--bpm", "fast"},    {"--bpm", "1000"},    {"--metre", "1/1000000000"},
+        {"--metre", "256/4"}, {"--metre", "4/257"}, {"--metre", "0/4"},
+    };
+    for (const auto& [name, value] : cases)
+    {
+        juce::ChildProcess tool;
+        ASSERT_TRUE(tool.start(juce::StringArray{TAMBRELO_SCAN_SONG_TOOL, name, value}));
+        const auto printed = tool.readAllProcessOutput();
+        ASSERT_TRUE(tool.waitForProcessToFinish(10'000));
+        EXPECT_EQ(tool.getExitCode(), 2u) << name << " " << value;
+        EXPECT_TRUE(printed.contains(juce::String("cannot read ") + name + " " + value)) << printed;
+    }
 }
 
 } // namespace

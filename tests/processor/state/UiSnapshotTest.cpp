@@ -34,6 +34,11 @@ TEST(UiSnapshot, HostContextText)
     EXPECT_EQ(hostContextText(0.0, 0, 0, reading(true, 999.0, false, 0, 0)), "999 BPM - --/--");
     EXPECT_EQ(hostContextText(0.0, 0, 0, reading(true, 1.0e12, false, 0, 0)), "-- BPM - --/--");
     EXPECT_EQ(hostContextText(5000.0, 4, 4, {}), "-- BPM - 4/4");
+    // Likewise a metre no MIDI file can hold.
+    EXPECT_EQ(hostContextText(0.0, 0, 0, reading(false, 0, true, 255, 256)), "-- BPM - 255/256");
+    EXPECT_EQ(hostContextText(0.0, 0, 0, reading(false, 0, true, 1, 1000000000)), "-- BPM - --/--");
+    EXPECT_EQ(hostContextText(0.0, 0, 0, reading(false, 0, true, 256, 4)), "-- BPM - --/--");
+    EXPECT_EQ(hostContextText(120.0, 300, 4, {}), "120 BPM - --/--");
 }
 
 TEST(UiSnapshot, MeterFallsSilentWhenBlocksStop)
