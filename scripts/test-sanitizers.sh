@@ -78,10 +78,10 @@ if ((run_tests)); then
     tools="$build/tools"
     "$tools/scan-song/tambrelo-scan-song" --output "$scratch/demo.mid" >/dev/null
     echo "tambrelo-scan-song: the demo song scanned"
-    for wav in "$root"/tools/fuzz/corpus/wav-analysis/*.wav; do
+    for wav in "$root"/tools/fuzz/corpus/wav-analysis/*; do
         "$tools/arrange/tambrelo-arrange" "$wav" --bpm 120 --out "$scratch/arranged.mid" >/dev/null
     done
-    echo "tambrelo-arrange: every seed WAV arranged"
+    echo "tambrelo-arrange: every seed capture arranged"
 fi
 
 if ((run_fuzzers)); then
@@ -106,8 +106,8 @@ if ((run_fuzzers)); then
 
     echo "== libFuzzer targets: a bounded number of inputs each, all at once"
     # target, seed corpus, jobs (processes), inputs per job, largest input in bytes
-    fuzzers=("wav_analysis wav-analysis 2 100000 8192"
-        "pipeline pipeline 4 5000 8192"
+    fuzzers=("wav_analysis wav-analysis 2 150000 8192"
+        "pipeline pipeline 4 10000 8192"
         "state_restore state-restore 2 60000 4096")
     pids=()
     for entry in "${fuzzers[@]}"; do

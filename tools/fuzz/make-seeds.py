@@ -68,6 +68,21 @@ def rf64(fmt, data):
     return b"RF64" + struct.pack("<I", 0xFFFFFFFF) + body
 
 
+def extended(rate):
+    """An integer sample rate as the 80-bit IEEE extended number that AIFF stores."""
+    e = rate.bit_length() - 1
+    return struct.pack(">HQ", 16383 + e, rate << (63 - e))
+
+
+def aiff(samples, rate):
+    frames = b"".join(struct.pack(">h", int(round(x * 32767))) for x in samples)
+    comm = struct.pack(">hIh", 1, len(samples), 16) + extended(rate)
+    ssnd = struct.pack(">II", 0, 0) + frames
+    body = b"AIFF" + b"COMM" + struct.pack(">I", len(comm)) + comm
+    body += b"SSND" + struct.pack(">I", len(ssnd)) + ssnd
+    return b"FORM" + struct.pack(">I", len(body)) + body
+
+
 def wav_seeds():
     rate = 32
     mono16 = pcm(song(rate), 16)
@@ -93,6 +108,8 @@ def wav_seeds():
         "rf64.wav": rf64(chunk(b"fmt ", fmt_body(1, 1, rate, 16)), mono16),
         "too-short.wav": riff(chunk(b"fmt ", fmt_body(1, 1, rate, 16)),
                               chunk(b"data", mono16[:2 * rate * 4])),
+        # The analysis reads whatever format the framework knows, so AIFF too.
+        "pcm16-mono.aiff": aiff(song(rate), rate),
         "silent.wav": riff(chunk(b"fmt ", fmt_body(1, 1, rate, 16)),
                            chunk(b"data", bytes(len(mono16)))),
     }
