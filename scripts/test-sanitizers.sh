@@ -2,7 +2,8 @@
 # A clang build with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitizers/ (set
 # SANITIZER_BUILD_DIR to use another folder): runs the engine and processor tests and the tools
 # under both sanitizers, then each libFuzzer target of tools/fuzz for a bounded number of inputs
-# from its seed corpus, and prints the figures. Not part of CI (that is scripts/test.sh).
+# from its seed corpus (after the inputs in tools/fuzz/regressions that once failed it), and
+# prints the figures. Not part of CI (that is scripts/test.sh).
 #
 #   scripts/test-sanitizers.sh [--fuzz-only | --no-fuzz]
 #
