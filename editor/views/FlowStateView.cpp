@@ -83,6 +83,8 @@ FlowStateLines flowStateLinesFor(int captureState, const juce::String& hostConte
 FlowStateView::FlowStateView()
 {
     setInterceptsMouseClicks(false, false);
+    // Every paint covers the whole view: the window need not paint what lies beneath it.
+    setOpaque(true);
     showLines(true);
 }
 

@@ -164,6 +164,8 @@ std::array<StatusDot, 4> statusDots(int width, int height, double capturedSecond
 SpectrogramView::SpectrogramView()
 {
     setInterceptsMouseClicks(false, false);
+    // Every paint covers the whole view: the window need not paint what lies beneath it.
+    setOpaque(true);
 }
 
 void SpectrogramView::setSpectrogram(const SpectrogramSnapshot& snapshot)

@@ -11,6 +11,11 @@
 #include <cmath>
 #include <memory>
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace tambrelo::test
 {
 // The editor lets this benchmark run its timer tick.
@@ -144,6 +149,37 @@ void BM_TickAndPaintListeningEditor(benchmark::State& state)
               });
 }
 BENCHMARK(BM_TickAndPaintListeningEditor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// An idle editor on the desktop (as in a host's window): the timer's tick alone, which finds
+// nothing to repaint. The CPU time of the thread is reported too.
+void BM_TickIdleEditorOnScreen(benchmark::State& state)
+{
+    PlayingTransport transport;
+    Processor processor;
+    processor.setPlayHead(&transport);
+    processor.prepareToPlay(sampleRate, blockSize);
+    auto editor = std::make_unique<Editor>(processor);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    const auto shownBy = juce::Time::getMillisecondCounter() + 200;
+    while (juce::Time::getMillisecondCounter() < shownBy)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+
+    double totalMs = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        tambrelo::test::EditorAccess::tick(*editor);
+        totalMs +=
+            juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - start) *
+            1000.0;
+    }
+    reportFrameTime(state, totalMs);
+    editor.reset();
+    processor.releaseResources();
+}
+BENCHMARK(BM_TickIdleEditorOnScreen)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
 

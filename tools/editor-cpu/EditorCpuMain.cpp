@@ -9,9 +9,9 @@
 //   hidden listening   the host's window hidden, the scan still listening
 //   closed listening   the window closed, the scan still listening
 //
-// Options: --seconds N (per phase, default 20), --runs N (default 3), --settle N (seconds
-// before each phase is measured, default 2), --no-benchmark (skip the editor benchmark's paint
-// time). Run it under xvfb-run where there is no display; prints medians over the runs.
+// Options: --bundle DIR.vst3 (another build's bundle, to compare; default this build's),
+// --seconds N (per phase, default 20), --runs N (default 3), --settle N (seconds before each
+// phase is measured, default 2), --no-benchmark (skip the editor benchmark's paint time). Run it under xvfb-run where there is no display; prints medians over the runs.
 #include "tests/editor/hosted/ScreenGrab.h"
 #include "tools/editor-cpu/XServerProcess.h"
 
@@ -197,6 +197,8 @@ int brightPixels(const juce::Image& image, juce::Rectangle<int> area)
 
 struct Options
 {
+    juce::File bundle =
+        juce::File(TAMBRELO_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
     double seconds = 20.0;
     double settle = 2.0;
     int runs = 3;
@@ -221,8 +223,7 @@ public:
     // Fills one figure per phase; false with a message when the plug-in could not be driven.
     bool measure(std::vector<PhaseFigures>& figures, juce::String& problem)
     {
-        const auto bundle =
-            juce::File(TAMBRELO_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+        const auto bundle = options.bundle;
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
         format.findAllTypesForFile(found, bundle.getFullPathName());
@@ -269,6 +270,7 @@ public:
                 figures.push_back(phase()); // open listening
 
                 window->setVisible(false);
+                flushWindowSystem();
                 figures.push_back(phase()); // hidden listening
 
                 window.reset();
@@ -287,6 +289,7 @@ private:
     PhaseFigures phase()
     {
         runMessageLoop(options.settle);
+        std::fprintf(stderr, "  %s from %.1f s\n", phaseNames[measured++], wallSeconds() - started);
         const double wall0 = wallSeconds();
         const double cpu0 = processCpuSeconds();
         const double server0 = xServerCpuSeconds(xServerPid);
@@ -322,6 +325,8 @@ private:
     const Options& options;
     int xServerPid;
     Transport transport;
+    const double started = wallSeconds();
+    int measured = 0;
 };
 
 double median(std::vector<double> values)
@@ -426,6 +431,8 @@ int main(int argc, char** argv)
             options.settle = juce::String(argv[++i]).getDoubleValue();
         else if (arg == "--runs" && hasValue)
             options.runs = std::max(1, juce::String(argv[++i]).getIntValue());
+        else if (arg == "--bundle" && hasValue)
+            options.bundle = juce::File::getCurrentWorkingDirectory().getChildFile(argv[++i]);
         else if (arg == "--no-benchmark")
             options.benchmark = false;
         else
