@@ -3,6 +3,7 @@
 #include "editor/look/Palette.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tambrelo
 {
@@ -22,7 +23,17 @@ juce::Rectangle<float> groundShadeArea(int width, int height)
     return {0.0f, groundShadeTop * h, w, std::max(h - groundShadeTop * h, 0.0f)};
 }
 
-// Calls f(column, bin, colour) for every cell that is drawn, in drawing order.
+juce::Colour cellColour(float v)
+{
+    return spectrogramColour(std::min(v, 1.0f)).withAlpha(cellAlpha);
+}
+
+bool isDrawn(float v)
+{
+    return v > silentCellLimit; // also false for a value that is not a number
+}
+
+// Calls f(column, bin, index) for every cell that is drawn, in drawing order.
 template <typename Function>
 void forEachCell(const std::vector<float>& values, int columns, int bins, Function&& f)
 {
@@ -40,10 +51,8 @@ void forEachCell(const std::vector<float>& values, int columns, int bins, Functi
             const size_t index = columnStart + static_cast<size_t>(j);
             if (index >= values.size())
                 break;
-            const float v = values[index];
-            if (!(v > silentCellLimit))
-                continue;
-            f(i, j, spectrogramColour(std::min(v, 1.0f)).withAlpha(cellAlpha));
+            if (isDrawn(values[index]))
+                f(i, j, index);
         }
     }
 }
@@ -166,47 +175,104 @@ void HeatMapImage::paintDirect(juce::Graphics& g, const std::vector<float>& valu
     g.fillRect(groundShadeArea(width, height));
 
     forEachCell(values, columns, bins,
-                [&](int i, int j, juce::Colour colour)
+                [&](int i, int j, size_t index)
                 {
-                    g.setColour(colour);
+                    g.setColour(cellColour(values[index]));
                     g.fillRect(cellArea(i, j, columns, bins, width, height));
                 });
 }
 
-void HeatMapImage::render(const std::vector<float>& values, int columns, int bins,
-                          const Layout& layout)
+void HeatMapImage::updateColours(const std::vector<float>& values, int columns, int bins)
 {
+    const size_t n = std::min(values.size(), static_cast<size_t>(std::max(columns, 0)) *
+                                                 static_cast<size_t>(std::max(bins, 0)));
+    const size_t column = static_cast<size_t>(std::max(bins, 0));
+    const size_t kept = colouredValues.size();
+
+    std::vector<juce::PixelARGB> next(n);
+    size_t known = 0;
+    if (bins == colouredBins && column > 0)
+    {
+        if (n >= kept && std::equal(colouredValues.begin(), colouredValues.end(), values.begin()))
+            known = kept; // the history grew
+        else if (n == kept && n > column &&
+                 std::equal(values.begin(), values.begin() + static_cast<long>(n - column),
+                            colouredValues.begin() + static_cast<long>(column)))
+            known = n - column; // the history moved on by a column
+        const size_t from = known == kept ? 0 : column;
+        std::copy(colours.begin() + static_cast<long>(from),
+                  colours.begin() + static_cast<long>(from + known), next.begin());
+    }
+    for (size_t k = known; k < n; ++k)
+        next[k] = isDrawn(values[k]) ? cellColour(values[k]).getPixelARGB() : juce::PixelARGB();
+
+    colours = std::move(next);
+    colouredValues.assign(values.begin(), values.begin() + static_cast<long>(n));
+    colouredBins = bins;
+}
+
+void HeatMapImage::render(const std::vector<float>& values, int columns, int bins,
+                          const Layout& layout, juce::uint8 dimAlpha)
+{
+    const bool sameLayout = pixels.isValid() && layout.width == madeFor.width &&
+                            layout.height == madeFor.height && layout.origin == madeFor.origin;
     madeFor = layout;
+    madeWithDim = dimAlpha;
     if (layout.width <= 0 || layout.height <= 0)
     {
         pixels = {};
+        ground = {};
         return;
-    }
-    if (pixels.getWidth() != layout.width || pixels.getHeight() != layout.height)
-        pixels = juce::Image(juce::Image::RGB, layout.width, layout.height, false,
-                             juce::SoftwareImageType());
-
-    {
-        juce::Graphics g(pixels);
-        g.fillAll(spectrogramHotColour);
     }
 
     // The window's renderer rounds each rectangle where it lies in the window: the rectangles
     // are moved there in float, as it does, and the pixels written back relative to the image.
-    const juce::Image::BitmapData data(pixels, juce::Image::BitmapData::readWrite);
     const juce::Rectangle<int> clip(layout.origin.x, layout.origin.y, layout.width, layout.height);
     const auto offset = layout.origin.toFloat();
-    const auto fill = [&](juce::Rectangle<float> area, juce::Colour colour)
+    const auto fill = [&](const juce::Image::BitmapData& data, juce::Rectangle<float> area,
+                          juce::PixelARGB colour)
     {
         FractionalRectangle cells(area + offset, clip);
         juce::RenderingHelpers::EdgeTableFillers::renderSolidFill(
-            cells, data, colour.getPixelARGB(), false, static_cast<juce::PixelRGB*>(nullptr));
+            cells, data, colour, false, static_cast<juce::PixelRGB*>(nullptr));
     };
 
-    fill(groundShadeArea(layout.width, layout.height), blackColour.withAlpha(groundShadeAlpha));
-    forEachCell(values, columns, bins,
-                [&](int i, int j, juce::Colour colour)
-                { fill(cellArea(i, j, columns, bins, layout.width, layout.height), colour); });
+    if (!sameLayout)
+    {
+        ground = juce::Image(juce::Image::RGB, layout.width, layout.height, false,
+                             juce::SoftwareImageType());
+        {
+            juce::Graphics g(ground);
+            g.fillAll(spectrogramHotColour);
+        }
+        const juce::Image::BitmapData data(ground, juce::Image::BitmapData::readWrite);
+        fill(data, groundShadeArea(layout.width, layout.height),
+             blackColour.withAlpha(groundShadeAlpha).getPixelARGB());
+        pixels = ground.createCopy();
+    }
+
+    updateColours(values, columns, bins);
+    {
+        const juce::Image::BitmapData from(ground, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData data(pixels, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < layout.height; ++y)
+            std::memcpy(data.getLinePointer(y), from.getLinePointer(y),
+                        static_cast<size_t>(layout.width * data.pixelStride));
+
+        forEachCell(values, columns, bins,
+                    [&](int i, int j, size_t index)
+                    {
+                        if (index < colours.size())
+                            fill(data, cellArea(i, j, columns, bins, layout.width, layout.height),
+                                 colours[index]);
+                    });
+    }
+
+    if (dimAlpha != 0)
+    {
+        juce::Graphics g(pixels);
+        g.fillAll(blackColour.withAlpha(dimAlpha));
+    }
 }
 
 } // namespace tambrelo

@@ -31,16 +31,28 @@ public:
     static void paintDirect(juce::Graphics& g, const std::vector<float>& values, int columns,
                             int bins, int width, int height);
 
-    // Draws the ground and the cells into the image for this layout.
-    void render(const std::vector<float>& values, int columns, int bins, const Layout& layout);
+    // Draws the ground and the cells into the image for this layout, then dims it all with
+    // black at dimAlpha (0 for none), as an overlay filling the view would.
+    void render(const std::vector<float>& values, int columns, int bins, const Layout& layout,
+                juce::uint8 dimAlpha);
 
     const juce::Image& image() const noexcept { return pixels; }
     const Layout& layout() const noexcept { return madeFor; }
-    void clear() { pixels = {}; }
+    juce::uint8 dimming() const noexcept { return madeWithDim; }
 
 private:
+    // The cells' colours (alpha 0: not drawn) for the values; those of the last render are
+    // kept, so that a history moved on by a column, or grown by one, computes only the new.
+    void updateColours(const std::vector<float>& values, int columns, int bins);
+
     juce::Image pixels;
+    juce::Image ground; // the ground alone, for this layout: copied under every render
     Layout madeFor;
+    juce::uint8 madeWithDim = 0;
+
+    std::vector<float> colouredValues;
+    std::vector<juce::PixelARGB> colours;
+    int colouredBins = 0;
 };
 
 } // namespace tambrelo

@@ -346,24 +346,31 @@ void SpectrogramView::paintHeatMap(juce::Graphics& g)
 {
     // The image holds exactly what the cells give when drawn one by one at the window's own
     // pixel size; a scaled window draws them one by one.
+    dimInImage = false;
     if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
     {
         HeatMapImage::paintDirect(g, values, columns, bins, getWidth(), getHeight());
         return;
     }
 
+    // The overlay's dimming covers the whole view right above the cells: it goes into the
+    // image too (the report's only when no status is drawn between them).
+    const juce::uint8 dim = shown.status   ? statusDimAlpha
+                            : shown.report ? reportDimAlpha
+                                           : juce::uint8(0);
     HeatMapImage::Layout layout;
     layout.width = getWidth();
     layout.height = getHeight();
     layout.origin = getTopLevelComponent()->getLocalPoint(this, juce::Point<int>());
     const auto& made = heatMap.layout();
     if (heatMapStale || made.width != layout.width || made.height != layout.height ||
-        made.origin != layout.origin)
+        made.origin != layout.origin || heatMap.dimming() != dim)
     {
-        heatMap.render(values, columns, bins, layout);
+        heatMap.render(values, columns, bins, layout, dim);
         heatMapStale = false;
     }
     g.drawImageAt(heatMap.image(), 0, 0);
+    dimInImage = dim != 0;
 }
 
 void SpectrogramView::paintStatus(juce::Graphics& g)
@@ -371,7 +378,8 @@ void SpectrogramView::paintStatus(juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
 
-    g.fillAll(blackColour.withAlpha(statusDimAlpha));
+    if (!dimInImage)
+        g.fillAll(blackColour.withAlpha(statusDimAlpha));
 
     if (shown.progress)
     {
@@ -408,7 +416,8 @@ void SpectrogramView::paintStatus(juce::Graphics& g)
 
 void SpectrogramView::paintReport(juce::Graphics& g)
 {
-    g.fillAll(blackColour.withAlpha(reportDimAlpha));
+    if (!dimInImage || shown.status)
+        g.fillAll(blackColour.withAlpha(reportDimAlpha));
 
     const auto& rows = shown.rows;
     const auto layout = layoutReport(getWidth(), getHeight(), rows);

@@ -142,6 +142,7 @@ private:
     Look shown;
     HeatMapImage heatMap;
     bool heatMapStale = true;
+    bool dimInImage = false; // the overlay's dimming came with the heat map's image
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrogramView)
 };

@@ -11,7 +11,8 @@
 //
 // Options: --bundle DIR.vst3 (another build's bundle, to compare; default this build's),
 // --seconds N (per phase, default 20), --runs N (default 3), --settle N (seconds before each
-// phase is measured, default 2), --no-benchmark (skip the editor benchmark's paint time). Run it under xvfb-run where there is no display; prints medians over the runs.
+// phase is measured, default 2), --no-benchmark (skip the editor benchmark's paint time). Run it
+// under xvfb-run where there is no display; prints medians over the runs.
 #include "tests/editor/hosted/ScreenGrab.h"
 #include "tools/editor-cpu/XServerProcess.h"
 

@@ -89,16 +89,16 @@ inline void expectSameAsReferenceArtefact(const juce::Image& image, const juce::
     ASSERT_EQ(reference.getBounds(), image.getBounds()) << name;
 
     int differing = 0;
-    juce::Point<int> first;
+    juce::Rectangle<int> where;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
             if (image.getPixelAt(x, y).withAlpha(juce::uint8(255)) !=
                 reference.getPixelAt(x, y).withAlpha(juce::uint8(255)))
             {
-                if (differing++ == 0)
-                    first = {x, y};
+                const juce::Rectangle<int> pixel(x, y, 1, 1);
+                where = differing++ == 0 ? pixel : where.getUnion(pixel);
             }
-    EXPECT_EQ(differing, 0) << name << ": the first at " << first.toString();
+    EXPECT_EQ(differing, 0) << name << ": within " << where.toString();
 }
 
 } // namespace tambrelo::test

@@ -89,7 +89,9 @@ TEST(IncrementalPaint, EveryCaptureStateAsAFreshPaint)
         const auto areas = frame.tick();
         EXPECT_FALSE(areas.containsRectangle(editor->getLocalBounds())) << i;
         if (i % 50 == 49)
+        {
             EXPECT_TRUE(screenIsFreshPaint(frame)) << "listening, tick " << i;
+        }
     }
     ASSERT_EQ(driver.state(), 2);
 
@@ -101,7 +103,9 @@ TEST(IncrementalPaint, EveryCaptureStateAsAFreshPaint)
         pumpMessages(Editor::timerIntervalMs);
         frame.tick();
         if (driver.state() == 5)
+        {
             EXPECT_TRUE(screenIsFreshPaint(frame)) << "generating";
+        }
     }
     ASSERT_EQ(driver.state(), 6);
     frame.tick();
@@ -120,7 +124,9 @@ TEST(IncrementalPaint, EveryCaptureStateAsAFreshPaint)
         frame.tick();
         blinked = blinked || A::isBlinking(*editor);
         if (A::isBlinking(*editor))
+        {
             EXPECT_TRUE(screenIsFreshPaint(frame)) << "blink " << A::blinkToggles(*editor);
+        }
     }
     EXPECT_TRUE(blinked);
 
