@@ -63,15 +63,16 @@ void forEachCell(const std::vector<float>& values, int columns, int bins, Functi
 class FractionalRectangle
 {
 public:
-    FractionalRectangle(juce::Rectangle<float> areaInWindow, juce::Rectangle<int> clipInWindow)
-        : area(areaInWindow), clip(clipInWindow)
+    using Rasterising = juce::RenderingHelpers::FloatRectangleRasterisingInfo;
+
+    FractionalRectangle(const Rasterising& rasterising, juce::Rectangle<int> clipInWindow)
+        : f(rasterising), clip(clipInWindow)
     {
     }
 
     template <class Renderer>
     void iterate(Renderer& r) const noexcept
     {
-        const juce::RenderingHelpers::FloatRectangleRasterisingInfo f(area);
         const int ox = clip.getX(), oy = clip.getY();
         const int clipLeft = clip.getX(), clipRight = clip.getRight();
         const int clipTop = clip.getY(), clipBottom = clip.getBottom();
@@ -150,7 +151,7 @@ public:
     }
 
 private:
-    juce::Rectangle<float> area;
+    const Rasterising& f;
     juce::Rectangle<int> clip;
 };
 
@@ -229,10 +230,11 @@ void HeatMapImage::render(const std::vector<float>& values, int columns, int bin
     // are moved there in float, as it does, and the pixels written back relative to the image.
     const juce::Rectangle<int> clip(layout.origin.x, layout.origin.y, layout.width, layout.height);
     const auto offset = layout.origin.toFloat();
-    const auto fill = [&](const juce::Image::BitmapData& data, juce::Rectangle<float> area,
+    const auto fill = [&](const juce::Image::BitmapData& data,
+                          const FractionalRectangle::Rasterising& rasterising,
                           juce::PixelARGB colour)
     {
-        FractionalRectangle cells(area + offset, clip);
+        FractionalRectangle cells(rasterising, clip);
         juce::RenderingHelpers::EdgeTableFillers::renderSolidFill(
             cells, data, colour, false, static_cast<juce::PixelRGB*>(nullptr));
     };
@@ -246,8 +248,10 @@ void HeatMapImage::render(const std::vector<float>& values, int columns, int bin
             g.fillAll(spectrogramHotColour);
         }
         const juce::Image::BitmapData data(ground, juce::Image::BitmapData::readWrite);
-        fill(data, groundShadeArea(layout.width, layout.height),
-             blackColour.withAlpha(groundShadeAlpha).getPixelARGB());
+        fill(
+            data,
+            FractionalRectangle::Rasterising(groundShadeArea(layout.width, layout.height) + offset),
+            blackColour.withAlpha(groundShadeAlpha).getPixelARGB());
         pixels = ground.createCopy();
     }
 
@@ -259,12 +263,29 @@ void HeatMapImage::render(const std::vector<float>& values, int columns, int bin
             std::memcpy(data.getLinePointer(y), from.getLinePointer(y),
                         static_cast<size_t>(layout.width * data.pixelStride));
 
+        // A cell's left and right edges depend on its column only, its top and bottom on its
+        // bin only: they are rounded once per column and once per bin.
+        std::vector<FractionalRectangle::Rasterising> byColumn, byBin;
+        for (int i = 0; i < columns; ++i)
+            byColumn.emplace_back(cellArea(i, 0, columns, bins, layout.width, layout.height) +
+                                  offset);
+        for (int j = 0; j < bins; ++j)
+            byBin.emplace_back(cellArea(0, j, columns, bins, layout.width, layout.height) + offset);
+
         forEachCell(values, columns, bins,
                     [&](int i, int j, size_t index)
                     {
-                        if (index < colours.size())
-                            fill(data, cellArea(i, j, columns, bins, layout.width, layout.height),
-                                 colours[index]);
+                        if (index >= colours.size())
+                            return;
+                        auto cell = byBin[static_cast<size_t>(j)];
+                        const auto& across = byColumn[static_cast<size_t>(i)];
+                        cell.left = across.left;
+                        cell.right = across.right;
+                        cell.totalLeft = across.totalLeft;
+                        cell.totalRight = across.totalRight;
+                        cell.leftAlpha = across.leftAlpha;
+                        cell.rightAlpha = across.rightAlpha;
+                        fill(data, cell, colours[index]);
                     });
     }
 
