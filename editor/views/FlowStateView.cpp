@@ -83,6 +83,9 @@ FlowStateLines flowStateLinesFor(int captureState, const juce::String& hostConte
 FlowStateView::FlowStateView()
 {
     setInterceptsMouseClicks(false, false);
+    // Every paint covers the whole view: the window need not paint what lies beneath it.
+    setOpaque(true);
+    showLines(true);
 }
 
 void FlowStateView::setState(int newState, const juce::String& newHostContext,
@@ -92,7 +95,38 @@ void FlowStateView::setState(int newState, const juce::String& newHostContext,
     hostContext = newHostContext.isEmpty() ? juce::String(noHostContextText) : newHostContext;
     statusText = newStatusText;
     capturedSeconds = newCapturedSeconds;
-    repaint();
+    showLines(false);
+}
+
+void FlowStateView::resized()
+{
+    showLines(true);
+}
+
+void FlowStateView::showLines(bool wholeCard)
+{
+    nowMs = juce::Time::currentTimeMillis();
+    const FlowStateLines current =
+        flowStateLinesFor(state, hostContext, statusText, capturedSeconds);
+    const bool textChanged = current != lines;
+    if (textChanged)
+    {
+        lines = current;
+        linesChangedMs = nowMs;
+        for (size_t i = 0; i < lines.size(); ++i)
+            lineWidths[i] = marqueeTextWidth(monoFont(lineFontHeight), lines[i]);
+    }
+
+    const auto areas = lineAreas(getWidth(), getHeight());
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const int shift = marqueeShift(lineWidths[i], areas[i].getWidth(), linesChangedMs, nowMs);
+        if (shift != lineShifts[i] && !textChanged && !wholeCard)
+            repaint(areas[i]);
+        lineShifts[i] = shift;
+    }
+    if (textChanged || wholeCard)
+        repaint();
 }
 
 std::array<juce::Rectangle<int>, 4> FlowStateView::lineAreas(int width, int height)
@@ -128,15 +162,6 @@ void FlowStateView::paint(juce::Graphics& g)
 
     g.setColour(textColour);
     g.setFont(monoFont(lineFontHeight));
-
-    const FlowStateLines current =
-        flowStateLinesFor(state, hostContext, statusText, capturedSeconds);
-    if (current != lines)
-    {
-        lines = current;
-        linesChangedMs = juce::Time::currentTimeMillis();
-    }
-    const juce::int64 nowMs = juce::Time::currentTimeMillis();
 
     const auto areas = lineAreas(w, h);
     for (size_t i = 0; i < lines.size(); ++i)

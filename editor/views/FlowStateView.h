@@ -18,7 +18,8 @@ FlowStateLines flowStateLinesFor(int captureState, const juce::String& hostConte
                                  const juce::String& statusText, double capturedSeconds);
 
 // The dark four-line status card: where the scan stands and what to do next. Lines too wide for
-// the card scroll; every change of text restarts them together.
+// the card scroll; every change of text restarts them together. A tick repaints the card when
+// its text changes, else only the lines that scrolled a pixel.
 class FlowStateView : public juce::Component
 {
 public:
@@ -26,7 +27,8 @@ public:
 
     FlowStateView();
 
-    // Called on every editor tick; repaints.
+    // Called on every editor tick; repaints what changed. Also the time at which the scrolling
+    // lines are drawn.
     void setState(int newState, const juce::String& newHostContext,
                   const juce::String& newStatusText, double newCapturedSeconds);
 
@@ -34,8 +36,12 @@ public:
     static std::array<juce::Rectangle<int>, 4> lineAreas(int width, int height);
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
 
 private:
+    // Takes the lines of the held values and the time now; repaints what they change.
+    void showLines(bool wholeCard);
+
     int state = 0;
     juce::String hostContext{noHostContextText};
     juce::String statusText;
@@ -43,6 +49,9 @@ private:
 
     FlowStateLines lines;
     juce::int64 linesChangedMs = 0;
+    juce::int64 nowMs = 0; // the wall clock of the last tick, at which the lines are drawn
+    std::array<float, 4> lineWidths{};
+    std::array<int, 4> lineShifts{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FlowStateView)
 };

@@ -46,6 +46,11 @@ float marqueeOffset(float textWidth, int areaWidth, juce::int64 startMs, juce::i
     return 0.0f;
 }
 
+int marqueeShift(float textWidth, int areaWidth, juce::int64 startMs, juce::int64 nowMs)
+{
+    return roundHalfAway(marqueeOffset(textWidth, areaWidth, startMs, nowMs));
+}
+
 void drawMarqueeText(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
                      juce::Justification justification, juce::int64 startMs, juce::int64 nowMs)
 {
@@ -59,10 +64,9 @@ void drawMarqueeText(juce::Graphics& g, const juce::String& text, juce::Rectangl
         return;
     }
 
-    const float offset = marqueeOffset(textWidth, area.getWidth(), startMs, nowMs);
-    const juce::Rectangle<int> line(area.getX() - roundHalfAway(offset), area.getY(),
-                                    static_cast<int>(std::ceil(textWidth)) + marqueeTrailingRoom,
-                                    area.getHeight());
+    const juce::Rectangle<int> line(
+        area.getX() - marqueeShift(textWidth, area.getWidth(), startMs, nowMs), area.getY(),
+        static_cast<int>(std::ceil(textWidth)) + marqueeTrailingRoom, area.getHeight());
 
     juce::Graphics::ScopedSaveState saved(g);
     g.reduceClipRegion(area);

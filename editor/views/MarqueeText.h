@@ -13,6 +13,10 @@ float marqueeTextWidth(const juce::Font& font, const juce::String& text);
 // back at the start. 0 when the text fits.
 float marqueeOffset(float textWidth, int areaWidth, juce::int64 startMs, juce::int64 nowMs);
 
+// The whole pixels by which drawMarqueeText moves the line to the left at nowMs; a view
+// compares it between ticks to tell whether the line needs painting again.
+int marqueeShift(float textWidth, int areaWidth, juce::int64 startMs, juce::int64 nowMs);
+
 // Draws one line of text in area with the graphics' current font; a line wider than the area
 // scrolls back and forth (marqueeOffset) and is clipped to the area.
 void drawMarqueeText(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,

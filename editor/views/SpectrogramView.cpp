@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tambrelo
 {
@@ -26,13 +27,6 @@ bool showsStatus(int state)
 constexpr float placeholderFontHeight = 13.0f;
 constexpr int placeholderInset = 22;
 constexpr int placeholderMaxLines = 2;
-
-// Ground and heat map
-constexpr float groundShadeTop = 0.58f;
-constexpr juce::uint8 groundShadeAlpha = 0x2e;
-constexpr float silentCellLimit = 0.005f;
-constexpr juce::uint8 cellAlpha = 0xe6;
-constexpr float cellOverlap = 0.25f;
 
 // Status overlay
 constexpr double minProgressSeconds = 0.02;
@@ -59,6 +53,10 @@ constexpr int rowHeadingWidth = 132;
 const char* const reportTitle = "ARRANGEMENT INTELLIGENCE";
 const char* const noRepeatReportText = "No repeat pattern confirmed";
 const char* const noRepeatShownText = "No repeated sections detected";
+
+// Room around a moving mark (sweep, dot, text) that is painted again when it moves: its
+// anti-aliased edges reach into the neighbouring pixels.
+constexpr int moveMargin = 2;
 
 bool isEmptyReport(const ArrangementReport& r)
 {
@@ -166,14 +164,22 @@ std::array<StatusDot, 4> statusDots(int width, int height, double capturedSecond
 SpectrogramView::SpectrogramView()
 {
     setInterceptsMouseClicks(false, false);
+    // Every paint covers the whole view: the window need not paint what lies beneath it.
+    setOpaque(true);
 }
 
 void SpectrogramView::setSpectrogram(const SpectrogramSnapshot& snapshot)
 {
-    values = snapshot.values;
-    columns = snapshot.columns;
-    bins = snapshot.bins;
-    repaint();
+    const bool changed =
+        snapshot.columns != columns || snapshot.bins != bins || snapshot.values != values;
+    if (changed)
+    {
+        values = snapshot.values;
+        columns = snapshot.columns;
+        bins = snapshot.bins;
+        heatMapStale = true;
+    }
+    showLook(changed);
 }
 
 void SpectrogramView::setStateInfo(int newState, int newTick, double newCapturedSeconds)
@@ -181,14 +187,14 @@ void SpectrogramView::setStateInfo(int newState, int newTick, double newCaptured
     state = newState;
     tick = newTick;
     capturedSeconds = newCapturedSeconds;
-    repaint();
+    showLook(false);
 }
 
 void SpectrogramView::setAnalysis(const ArrangementReport& newReport, bool show)
 {
     report = newReport;
     reportShown = show && !isEmptyReport(report);
-    repaint();
+    showLook(false);
 }
 
 void SpectrogramView::setGenerationSummary(const juce::String& caption, const juce::String& text,
@@ -197,39 +203,130 @@ void SpectrogramView::setGenerationSummary(const juce::String& caption, const ju
     summaryCaption = caption;
     summaryText = text;
     summaryShown = show && caption.isNotEmpty() && text.isNotEmpty();
-    repaint();
+    showLook(false);
 }
 
-juce::Rectangle<float> SpectrogramView::cellArea(int column, int bin) const
+SpectrogramView::Look SpectrogramView::lookNow()
 {
-    const float w = static_cast<float>(getWidth());
-    const float h = static_cast<float>(getHeight());
-    const float cw = w / static_cast<float>(std::max(columns, 1));
-    const float rh = h / static_cast<float>(std::max(bins, 1));
-    return {static_cast<float>(column) * cw, h - static_cast<float>(bin + 1) * rh,
-            std::max(cw + cellOverlap, 1.0f), std::max(rh + cellOverlap, 1.0f)};
+    const int w = getWidth();
+    const int h = getHeight();
+
+    Look look;
+    // Only a true idle state invites a scan; a value outside the known states is not one.
+    look.placeholder =
+        state == static_cast<int>(CaptureState::idle) && values.empty() && !reportShown;
+    if (look.placeholder)
+        return look;
+
+    look.status = showsStatus(state);
+    if (look.status)
+    {
+        look.statusText = spectrogramStatusText(state, capturedSeconds);
+        look.progress = showsCaptureProgress(state, capturedSeconds);
+        if (look.progress)
+        {
+            look.sweep = sweepX(capturedSeconds, w);
+            look.dots = statusDots(w, h, capturedSeconds, tick);
+        }
+    }
+
+    look.report = reportShown;
+    if (look.report)
+    {
+        // A change of what the rows say restarts their scrolling.
+        const juce::String key = reportKeyFor(report, summaryCaption, summaryText);
+        if (key != reportKey)
+        {
+            reportKey = key;
+            reportChangedMs = nowMs;
+        }
+
+        look.rows = reportRowsFor(report, summaryCaption, summaryText, summaryShown);
+        if (look.rows == shown.rows && shown.rowWidths.size() == look.rows.size())
+            look.rowWidths = shown.rowWidths;
+        else
+            for (const auto& row : look.rows)
+                look.rowWidths.push_back(
+                    marqueeTextWidth(boldUiFont(rowFontHeight), row.text.toUpperCase()));
+
+        const auto layout = layoutReport(w, h, look.rows);
+        for (size_t r = 0; r < look.rows.size(); ++r)
+        {
+            const int textWidth =
+                layout.rows[r].getWidth() - std::min(layout.rows[r].getWidth(), rowHeadingWidth);
+            look.rowShifts.push_back(
+                marqueeShift(look.rowWidths[r], textWidth, reportChangedMs, nowMs));
+        }
+    }
+    return look;
+}
+
+void SpectrogramView::showLook(bool heatMapChanged)
+{
+    nowMs = juce::Time::currentTimeMillis();
+    Look next = lookNow();
+    const Look previous = std::exchange(shown, next);
+
+    const bool placeholderChanged = next.placeholder != previous.placeholder;
+    if (next.placeholder && !placeholderChanged)
+        return; // the placeholder never moves, and hides the heat map
+    if (placeholderChanged || heatMapChanged || next.status != previous.status ||
+        next.progress != previous.progress || next.report != previous.report ||
+        next.rows != previous.rows)
+    {
+        repaint();
+        return;
+    }
+
+    const int w = getWidth();
+    const int h = getHeight();
+    if (next.statusText != previous.statusText)
+        repaint(juce::Rectangle<int>(8, 7, std::max(w - 16, 0), std::min(std::max(h - 32, 0), 16))
+                    .expanded(moveMargin));
+
+    if (next.progress)
+    {
+        if (next.sweep != previous.sweep)
+        {
+            repaint(juce::Rectangle<int>(previous.sweep, 0, 1, h).expanded(moveMargin, 0));
+            repaint(juce::Rectangle<int>(next.sweep, 0, 1, h).expanded(moveMargin, 0));
+        }
+        for (size_t k = 0; k < next.dots.size(); ++k)
+            if (next.dots[k] != previous.dots[k])
+                for (const auto& dot : {previous.dots[k], next.dots[k]})
+                    repaint(juce::Rectangle<float>(dot.diameter, dot.diameter)
+                                .withCentre(dot.centre)
+                                .getSmallestIntegerContainer()
+                                .expanded(moveMargin));
+    }
+
+    if (next.report)
+    {
+        const auto layout = layoutReport(w, h, next.rows);
+        for (size_t r = 0; r < next.rows.size(); ++r)
+            if (next.rowShifts[r] != previous.rowShifts[r])
+                repaint(layout.rows[r].withTrimmedLeft(
+                    std::min(layout.rows[r].getWidth(), rowHeadingWidth)));
+    }
+}
+
+void SpectrogramView::resized()
+{
+    showLook(true);
 }
 
 void SpectrogramView::paint(juce::Graphics& g)
 {
-    // Only a true idle state invites a scan; a value outside the known states is not one.
-    if (state == static_cast<int>(CaptureState::idle) && values.empty() && !reportShown)
+    if (shown.placeholder)
     {
         paintPlaceholder(g);
         return;
     }
 
-    const float w = static_cast<float>(getWidth());
-    const float h = static_cast<float>(getHeight());
-    g.fillAll(spectrogramHotColour);
-    g.setColour(blackColour.withAlpha(groundShadeAlpha));
-    g.fillRect(juce::Rectangle<float>(0.0f, groundShadeTop * h, w,
-                                      std::max(h - groundShadeTop * h, 0.0f)));
-
     paintHeatMap(g);
-    if (showsStatus(state))
+    if (shown.status)
         paintStatus(g);
-    if (reportShown)
+    if (shown.report)
         paintReport(g);
 }
 
@@ -247,40 +344,46 @@ void SpectrogramView::paintPlaceholder(juce::Graphics& g)
 
 void SpectrogramView::paintHeatMap(juce::Graphics& g)
 {
-    if (columns <= 0 || bins <= 0 || values.empty())
-        return;
-
-    const size_t binCount = static_cast<size_t>(bins);
-    for (int i = 0; i < columns; ++i)
+    // The image holds exactly what the cells give when drawn one by one at the window's own
+    // pixel size; a scaled window draws them one by one.
+    dimInImage = false;
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
     {
-        const size_t columnStart = binCount * static_cast<size_t>(i);
-        if (columnStart >= values.size())
-            break; // a short snapshot draws only the cells it holds
-        for (int j = 0; j < bins; ++j)
-        {
-            const size_t index = columnStart + static_cast<size_t>(j);
-            if (index >= values.size())
-                break;
-            const float v = values[index];
-            if (!(v > silentCellLimit))
-                continue;
-            g.setColour(spectrogramColour(std::min(v, 1.0f)).withAlpha(cellAlpha));
-            g.fillRect(cellArea(i, j));
-        }
+        HeatMapImage::paintDirect(g, values, columns, bins, getWidth(), getHeight());
+        return;
     }
+
+    // The overlay's dimming covers the whole view right above the cells: it goes into the
+    // image too (the report's only when no status is drawn between them).
+    const juce::uint8 dim = shown.status   ? statusDimAlpha
+                            : shown.report ? reportDimAlpha
+                                           : juce::uint8(0);
+    HeatMapImage::Layout layout;
+    layout.width = getWidth();
+    layout.height = getHeight();
+    layout.origin = getTopLevelComponent()->getLocalPoint(this, juce::Point<int>());
+    const auto& made = heatMap.layout();
+    if (heatMapStale || made.width != layout.width || made.height != layout.height ||
+        made.origin != layout.origin || heatMap.dimming() != dim)
+    {
+        heatMap.render(values, columns, bins, layout, dim);
+        heatMapStale = false;
+    }
+    g.drawImageAt(heatMap.image(), 0, 0);
+    dimInImage = dim != 0;
 }
 
 void SpectrogramView::paintStatus(juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
-    const bool progress = showsCaptureProgress(state, capturedSeconds);
 
-    g.fillAll(blackColour.withAlpha(statusDimAlpha));
+    if (!dimInImage)
+        g.fillAll(blackColour.withAlpha(statusDimAlpha));
 
-    if (progress)
+    if (shown.progress)
     {
-        const int x = sweepX(capturedSeconds, w);
+        const int x = shown.sweep;
         g.setColour(accentColour.withAlpha(sweepColumnAlpha));
         g.fillRect(x, 0, 1, h);
         g.setColour(accentColour.withAlpha(sweepLineAlpha));
@@ -297,13 +400,12 @@ void SpectrogramView::paintStatus(juce::Graphics& g)
 
     g.setColour(accentColour.withAlpha(statusTextAlpha));
     g.setFont(boldUiFont(statusFontHeight));
-    g.drawText(spectrogramStatusText(state, capturedSeconds),
-               juce::Rectangle<int>(8, 7, std::max(w - 16, 0), b), juce::Justification::centredLeft,
-               true);
+    g.drawText(shown.statusText, juce::Rectangle<int>(8, 7, std::max(w - 16, 0), b),
+               juce::Justification::centredLeft, true);
 
-    if (progress)
+    if (shown.progress)
     {
-        for (const auto& dot : statusDots(w, h, capturedSeconds, tick))
+        for (const auto& dot : shown.dots)
         {
             g.setColour(accentColour.withAlpha(dot.alpha));
             g.fillEllipse(
@@ -314,22 +416,15 @@ void SpectrogramView::paintStatus(juce::Graphics& g)
 
 void SpectrogramView::paintReport(juce::Graphics& g)
 {
-    g.fillAll(blackColour.withAlpha(reportDimAlpha));
+    if (!dimInImage || shown.status)
+        g.fillAll(blackColour.withAlpha(reportDimAlpha));
 
-    const auto rows = reportRowsFor(report, summaryCaption, summaryText, summaryShown);
+    const auto& rows = shown.rows;
     const auto layout = layoutReport(getWidth(), getHeight(), rows);
 
     g.setColour(accentColour);
     g.setFont(boldUiFont(statusFontHeight));
     g.drawText(reportTitle, layout.title, juce::Justification::centredLeft, true);
-
-    const juce::String key = reportKeyFor(report, summaryCaption, summaryText);
-    if (key != reportKey)
-    {
-        reportKey = key;
-        reportChangedMs = juce::Time::currentTimeMillis();
-    }
-    const juce::int64 nowMs = juce::Time::currentTimeMillis();
 
     g.setFont(boldUiFont(rowFontHeight));
     for (size_t r = 0; r < rows.size(); ++r)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/views/HeatMapImage.h"
 #include "engine/model/EngineRecords.h"
 #include "processor/spectrum/SpectrogramSnapshot.h"
 
@@ -17,6 +18,11 @@ struct ReportRow
     juce::String heading;
     juce::String text;
     int height = 0;
+
+    bool operator==(const ReportRow& o) const
+    {
+        return heading == o.heading && text == o.text && height == o.height;
+    }
 };
 
 // The report rows in drawing order: structure, transitions, repetition, the generation summary
@@ -53,11 +59,22 @@ struct StatusDot
     juce::Point<float> centre;
     float diameter = 0.0f;
     juce::uint8 alpha = 0;
+
+    bool operator==(const StatusDot& o) const
+    {
+        return centre == o.centre && diameter == o.diameter && alpha == o.alpha;
+    }
+    bool operator!=(const StatusDot& o) const { return !(*this == o); }
 };
 std::array<StatusDot, 4> statusDots(int width, int height, double capturedSeconds, int tick);
 
 // The spectrum heat map of the capture, its status while capturing or generating, and the
 // arrangement report of the last generation. Draws only what the editor last handed it.
+//
+// The setters repaint only what their values change on screen: the whole view for a new
+// spectrogram or another overlay, else the status text, the sweep, the dots or the scrolling
+// report rows that moved; nothing when nothing moved. The heat map is drawn into an image when
+// the snapshot changes, and copied from it while the overlays above it move.
 class SpectrogramView : public juce::Component
 {
 public:
@@ -67,6 +84,7 @@ public:
     SpectrogramView();
 
     void setSpectrogram(const SpectrogramSnapshot& snapshot);
+    // The editor's tick: also the time at which the scrolling rows are drawn.
     void setStateInfo(int newState, int newTick, double newCapturedSeconds);
     void setAnalysis(const ArrangementReport& newReport, bool show);
     void setGenerationSummary(const juce::String& caption, const juce::String& text, bool show);
@@ -75,14 +93,30 @@ public:
     bool isSummaryShown() const noexcept { return summaryShown; }
     juce::int64 getReportChangedMs() const noexcept { return reportChangedMs; }
 
-    // The rectangle of heat-map cell (column i, bin j) for the held column and bin counts.
-    juce::Rectangle<float> cellArea(int column, int bin) const;
-
     void paint(juce::Graphics& g) override;
+    void resized() override;
 
 private:
-    void paintPlaceholder(juce::Graphics& g);
+    // What the view shows, as far as it can change between ticks.
+    struct Look
+    {
+        bool placeholder = true;
+        bool status = false;
+        bool progress = false;
+        juce::String statusText;
+        int sweep = 0;
+        std::array<StatusDot, 4> dots{};
+        bool report = false;
+        std::vector<ReportRow> rows;
+        std::vector<float> rowWidths; // the row texts measured, for their scrolling
+        std::vector<int> rowShifts;
+    };
+
+    Look lookNow();
+    void showLook(bool heatMapChanged);
+
     void paintHeatMap(juce::Graphics& g);
+    void paintPlaceholder(juce::Graphics& g);
     void paintStatus(juce::Graphics& g);
     void paintReport(juce::Graphics& g);
 
@@ -103,6 +137,12 @@ private:
 
     juce::String reportKey;
     juce::int64 reportChangedMs = 0;
+    juce::int64 nowMs = 0; // the wall clock of the last change, at which the rows are drawn
+
+    Look shown;
+    HeatMapImage heatMap;
+    bool heatMapStale = true;
+    bool dimInImage = false; // the overlay's dimming came with the heat map's image
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrogramView)
 };

@@ -33,9 +33,15 @@ bool MidiDragTarget::isReady() const
 
 void MidiDragTarget::updateCursorAndRepaint()
 {
-    setMouseCursor(isReady() ? juce::MouseCursor::PointingHandCursor
-                             : juce::MouseCursor::NormalCursor);
-    repaint();
+    // The editor hands the file and the blink phase on every tick; only a change of the image
+    // shown needs painting.
+    const bool ready = isReady();
+    setMouseCursor(ready ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    if (ready != paintedReady)
+    {
+        paintedReady = ready;
+        repaint();
+    }
 }
 
 void MidiDragTarget::mouseExit(const juce::MouseEvent&)
@@ -73,6 +79,7 @@ void MidiDragTarget::mouseUp(const juce::MouseEvent&)
 void MidiDragTarget::paint(juce::Graphics& g)
 {
     const bool ready = isReady();
+    paintedReady = ready;
     const auto& image = ready && pressed && pressedImage.isValid() ? pressedImage
                         : ready                                    ? readyImage
                                                                    : idleImage;

@@ -42,6 +42,7 @@ private:
     bool pressed = false;
     bool blinkEnabled = false;
     bool blinkOn = false;
+    bool paintedReady = false; // whether the ready image is what was last shown
 };
 
 } // namespace tambrelo

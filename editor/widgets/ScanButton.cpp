@@ -9,7 +9,10 @@ namespace tambrelo
 
 void ScanButton::setCaption(const juce::String& text)
 {
-    caption = text.isEmpty() ? juce::String("SCAN AUDIO") : text;
+    const juce::String next = text.isEmpty() ? juce::String("SCAN AUDIO") : text;
+    if (next == caption)
+        return;
+    caption = next;
     repaint();
 }
 

@@ -30,6 +30,7 @@ bool containsPoint(const juce::Component& child, juce::Point<int> p)
 void QuorvalentCadrilloAudioProcessorEditor::timerCallback()
 {
     ++tickCount;
+    repaintGate->setOpen(isOnScreen(*this));
     processorRef.checkCaptureTimeout();
     refreshFromProcessor();
     tickMidiReadyBlink();
@@ -120,16 +121,24 @@ void QuorvalentCadrilloAudioProcessorEditor::refreshFromProcessor()
 
     flowStateView.setState(state, s.hostContextText, s.statusText, s.capturedSeconds);
 
-    const auto hint = hintTextForMousePosition();
-    hintLabel.setText(hint.isNotEmpty() ? hint : defaultHintText, juce::dontSendNotification);
+    showHint();
 
     previousState = state;
 }
 
+void QuorvalentCadrilloAudioProcessorEditor::showHint()
+{
+    hintLabel.setText(pointerHint.isNotEmpty() ? pointerHint : juce::String(defaultHintText),
+                      juce::dontSendNotification);
+}
+
 juce::String QuorvalentCadrilloAudioProcessorEditor::hintTextForMousePosition() const
 {
-    const auto mouse = getMouseXYRelative();
+    return hintTextAt(getMouseXYRelative());
+}
 
+juce::String QuorvalentCadrilloAudioProcessorEditor::hintTextAt(juce::Point<int> mouse) const
+{
     const std::pair<const juce::Component*, const char*> hints[] = {
         {&scanButton, "CAPTURE YOUR SONG ONCE. RE-SCAN ONLY WHEN THE AUDIO CHANGES."},
         {&settingsButton, "OPEN TAMBRELO SETTINGS."},

@@ -157,6 +157,18 @@ QuorvalentCadrilloAudioProcessorEditor::QuorvalentCadrilloAudioProcessorEditor(
     addChildComponent(settingsPanel);
     addChildComponent(helpPanel);
 
+    // The event's own position: asking the window system where the pointer is would be a round
+    // trip on every move.
+    pointerWatcher.onMove = [this](const juce::MouseEvent& e)
+    {
+        pointerHint = hintTextAt(e.getEventRelativeTo(this).getPosition());
+        showHint();
+    };
+    addMouseListener(&pointerWatcher, true);
+
+    repaintGate = new RepaintGate(*this);
+    setCachedComponentImage(repaintGate);
+
     setOpaque(true);
     setResizable(false, false);
     setSize(windowWidth, windowHeight);
@@ -168,6 +180,7 @@ QuorvalentCadrilloAudioProcessorEditor::QuorvalentCadrilloAudioProcessorEditor(
 QuorvalentCadrilloAudioProcessorEditor::~QuorvalentCadrilloAudioProcessorEditor()
 {
     stopTimer();
+    removeMouseListener(&pointerWatcher);
     for (auto* knob : knobs())
         knob->setLookAndFeel(nullptr);
     setLookAndFeel(nullptr);

@@ -10,6 +10,7 @@
 #include "editor/widgets/OutlineButton.h"
 #include "editor/widgets/PresetIconButton.h"
 #include "editor/widgets/ScanButton.h"
+#include "editor/window/RepaintGate.h"
 #include "engine/model/EngineRecords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,6 +35,26 @@ struct PendingGenerationSettings
     bool hasValue = false;
     juce::String feelCaption;
     DspControls controls;
+};
+
+// Reports every move of the pointer over a component or any of its children, entering and
+// leaving included.
+struct PointerWatcher : juce::MouseListener
+{
+    std::function<void(const juce::MouseEvent&)> onMove;
+
+    void mouseEnter(const juce::MouseEvent& e) override { moved(e); }
+    void mouseExit(const juce::MouseEvent& e) override { moved(e); }
+    void mouseMove(const juce::MouseEvent& e) override { moved(e); }
+    void mouseDrag(const juce::MouseEvent& e) override { moved(e); }
+    void mouseUp(const juce::MouseEvent& e) override { moved(e); }
+
+private:
+    void moved(const juce::MouseEvent& e)
+    {
+        if (onMove)
+            onMove(e);
+    }
 };
 
 } // namespace tambrelo
@@ -87,6 +108,8 @@ private:
     void timerCallback() override;
     void refreshFromProcessor();
     juce::String hintTextForMousePosition() const;
+    juce::String hintTextAt(juce::Point<int> position) const;
+    void showHint();
     void rememberPendingGenerationSettings();
     void commitPendingGenerationSummary(int state);
     void startMidiReadyBlink();
@@ -159,6 +182,13 @@ private:
 
     // backgroundImage resampled to the window's size in device pixels.
     juce::Image scaledBackground;
+
+    // The hint of the child under the pointer, looked up only when the pointer moves.
+    juce::String pointerHint;
+    tambrelo::PointerWatcher pointerWatcher;
+
+    // Owned by the component; drops repaints while the window is not on screen.
+    tambrelo::RepaintGate* repaintGate = nullptr;
 
     // Hands files to the host by external drag and drop; the tests put a recorder in its place.
     std::function<void(const juce::StringArray&)> externalFileDrag;

@@ -5,11 +5,17 @@
 #include "editor/window/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "processor/spectrum/SpectrogramSnapshot.h"
+#include "tests/editor/window/IncrementalFrame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace tambrelo::test
 {
@@ -144,6 +150,78 @@ void BM_TickAndPaintListeningEditor(benchmark::State& state)
               });
 }
 BENCHMARK(BM_TickAndPaintListeningEditor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// An idle editor on the desktop (as in a host's window): the timer's tick alone, which finds
+// nothing to repaint. The CPU time of the thread is reported too.
+void BM_TickIdleEditorOnScreen(benchmark::State& state)
+{
+    PlayingTransport transport;
+    Processor processor;
+    processor.setPlayHead(&transport);
+    processor.prepareToPlay(sampleRate, blockSize);
+    auto editor = std::make_unique<Editor>(processor);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    const auto shownBy = juce::Time::getMillisecondCounter() + 200;
+    while (juce::Time::getMillisecondCounter() < shownBy)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+
+    double totalMs = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        tambrelo::test::EditorAccess::tick(*editor);
+        totalMs +=
+            juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - start) *
+            1000.0;
+    }
+    reportFrameTime(state, totalMs);
+    editor.reset();
+    processor.releaseResources();
+}
+BENCHMARK(BM_TickIdleEditorOnScreen)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// A listening editor in a host's window with its spectrogram history full: each frame, one new
+// spectrogram column arrives (not timed), then the timer's tick and the repaint of what it
+// invalidated, as the window system paints it (timed).
+void BM_ListeningTickAndRepaint(benchmark::State& state)
+{
+    ListeningEditor fixture;
+    if (fixture.processor.getCaptureState() != tambrelo::CaptureState::listening)
+    {
+        state.SkipWithError("the processor did not start listening");
+        return;
+    }
+    tambrelo::test::IncrementalFrame window(*fixture.editor, {40, 40});
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    double totalMs = 0.0;
+    int block = 0;
+    for (auto _ : state)
+    {
+        for (int b = 0; b < 2048 / blockSize; ++b, ++block)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto value = static_cast<float>(
+                    0.3 * std::sin(0.05 * (block * blockSize + i) * (1.0 + 0.3 * std::sin(block))));
+                buffer.setSample(0, i, value);
+                buffer.setSample(1, i, value);
+            }
+            fixture.processor.processBlock(buffer, midi);
+        }
+        const auto start = juce::Time::getHighResolutionTicks();
+        tambrelo::test::EditorAccess::tick(*fixture.editor);
+        window.repaintInvalidated();
+        totalMs +=
+            juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - start) *
+            1000.0;
+    }
+    reportFrameTime(state, totalMs);
+}
+BENCHMARK(BM_ListeningTickAndRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

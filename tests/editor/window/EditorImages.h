@@ -75,4 +75,30 @@ inline void saveWindowArtefact(const juce::Image& image, const juce::String& nam
     saveArtefactPng(juce::File(TAMBRELO_TEST_ARTEFACTS), "window", image, name);
 }
 
+// With TAMBRELO_REFERENCE_ARTEFACTS naming the artefacts folder of another build (the main
+// branch's, say), the image must equal <reference>/window/<name>.png pixel for pixel; without
+// it there is nothing to compare with.
+inline void expectSameAsReferenceArtefact(const juce::Image& image, const juce::String& name)
+{
+    const char* folder = std::getenv("TAMBRELO_REFERENCE_ARTEFACTS");
+    if (folder == nullptr || *folder == 0)
+        return;
+    const auto file = juce::File(folder).getChildFile("window").getChildFile(name + ".png");
+    const auto reference = juce::ImageFileFormat::loadFrom(file);
+    ASSERT_TRUE(reference.isValid()) << file.getFullPathName();
+    ASSERT_EQ(reference.getBounds(), image.getBounds()) << name;
+
+    int differing = 0;
+    juce::Rectangle<int> where;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).withAlpha(juce::uint8(255)) !=
+                reference.getPixelAt(x, y).withAlpha(juce::uint8(255)))
+            {
+                const juce::Rectangle<int> pixel(x, y, 1, 1);
+                where = differing++ == 0 ? pixel : where.getUnion(pixel);
+            }
+    EXPECT_EQ(differing, 0) << name << ": within " << where.toString();
+}
+
 } // namespace tambrelo::test

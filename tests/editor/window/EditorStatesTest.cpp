@@ -76,6 +76,7 @@ protected:
         pumpMessages(80); // let the peer paint what the refresh changed
         auto shot = e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
         saveWindowArtefact(shot, "state-" + name);
+        expectSameAsReferenceArtefact(shot, "state-" + name);
         expectWindowFrame(shot, background);
         return shot;
     }

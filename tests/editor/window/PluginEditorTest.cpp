@@ -376,14 +376,24 @@ TEST(PluginEditor, HintsFollowTheMouse)
     };
     const auto hintAt = [&](juce::Point<int> local)
     { return withMouseAt(local, [&] { return A::hint(*editor); }); };
-    const auto footerAt = [&](juce::Point<int> local)
+    // The footer takes the hint when the pointer's move reaches the window, and keeps it.
+    // The footer follows the pointer's moves as they reach the window (no asking where the
+    // pointer is in between: that would hold back the window system's events).
+    const auto footerShows = [&](juce::Point<int> local, const juce::String& expected)
     {
-        return withMouseAt(local,
-                           [&]
-                           {
-                               A::refresh(*editor);
-                               return A::hintLabel(*editor).getText();
-                           });
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            juce::Desktop::setMousePosition(editor->localPointToGlobal(local));
+            if (pumpUntil(
+                    [&]
+                    {
+                        A::refresh(*editor);
+                        return A::hintLabel(*editor).getText() == expected;
+                    },
+                    500))
+                return true;
+        }
+        return false;
     };
 
     const auto centreOf = [](juce::Component& c) { return c.getBounds().getCentre(); };
@@ -398,14 +408,19 @@ TEST(PluginEditor, HintsFollowTheMouse)
     EXPECT_EQ(hintAt({772, 112}), "");
 
     EXPECT_EQ(hintAt(centreOf(A::fillStyleBox(*editor))), "");
-    EXPECT_EQ(footerAt(centreOf(A::fillStyleBox(*editor))), defaultHintText);
+    EXPECT_TRUE(footerShows(centreOf(A::slot(*editor, 2)), "RECALL DRUM BEHAVIOR PRESET C."));
+    EXPECT_TRUE(footerShows(centreOf(A::fillStyleBox(*editor)), defaultHintText));
+    EXPECT_TRUE(footerShows(centreOf(A::knob(*editor, 5)),
+                            "FILLS: HIGHER SETTINGS ADD MORE FILLS. TRANSITIONS CAN STILL HAVE "
+                            "FILLS AT MINIMUM."));
+    EXPECT_TRUE(footerShows({-30, -30}, defaultHintText)); // outside the window
 
     // Bounds alone count: an open panel does not hide the hint of what lies under it.
     A::clickSettings(*editor);
     EXPECT_EQ(hintAt(centreOf(A::saveMidiButton(*editor))),
               "SAVE MIDI TO A FILE IF DRAG-AND-DROP DOES NOT WORK IN YOUR DAW.");
-    EXPECT_EQ(footerAt(centreOf(A::saveMidiButton(*editor))),
-              "SAVE MIDI TO A FILE IF DRAG-AND-DROP DOES NOT WORK IN YOUR DAW.");
+    EXPECT_TRUE(footerShows(centreOf(A::saveMidiButton(*editor)),
+                            "SAVE MIDI TO A FILE IF DRAG-AND-DROP DOES NOT WORK IN YOUR DAW."));
 }
 
 } // namespace

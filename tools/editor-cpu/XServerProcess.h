@@ -1,0 +1,12 @@
+#pragma once
+
+// The process id of the X server that DISPLAY names (from the connection's peer credentials),
+// or -1 when it cannot be told.
+int xServerProcessId();
+
+// CPU time (user + sys, seconds) of a process so far; -1 when it cannot be read.
+double xServerCpuSeconds(int pid);
+
+// Sends what the framework's own connection to the X server holds back (a hidden window's
+// unmap, say): its event loop flushes only when the server writes to it.
+void flushWindowSystem();
