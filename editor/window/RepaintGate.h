@@ -39,7 +39,7 @@ private:
 bool isOnScreen(const juce::Component& component);
 
 // The platform's part of isOnScreen, for a window that JUCE takes to be shown
-// (RepaintGateX11.cpp, RepaintGateOther.cpp).
+// (RepaintGateX11.cpp, RepaintGateWindows.cpp).
 bool nativeWindowIsShown(juce::ComponentPeer& peer);
 
 } // namespace tambrelo

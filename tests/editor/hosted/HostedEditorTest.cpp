@@ -194,16 +194,24 @@ TEST_F(HostedEditor, ScanClickedInTheWindowEndsInAMidiFile)
 
     // Audio arrives before the scan, as when the song is already playing.
     play(0.5);
-    // One xdotool call moves and clicks (the other window tests wait on the pointer's lock);
-    // the click is tried again until the status line shows the scan armed.
+    // One xdotool call moves and clicks (the other window tests wait on the pointer's lock).
+    // A click is tried again only when a busy machine lost it: a second click that lands
+    // would cancel the armed scan, so each one is given seconds to show on screen.
     const auto scan = window->getScreenPosition() + scanButtonCentre;
+    const auto showsArmed = [&]
+    {
+        return brightPixels(shot(), statusLine) > 20; // "WAITING FOR AUDIO"
+    };
     bool armed = false;
-    for (int attempt = 0; attempt < 5 && !armed; ++attempt)
+    for (int attempt = 0; attempt < 3 && !armed; ++attempt)
     {
         ASSERT_TRUE(
             xdotool({"mousemove", juce::String(scan.x), juce::String(scan.y), "click", "1"}));
-        pump(300);
-        armed = brightPixels(shot(), statusLine) > 20; // "WAITING FOR AUDIO"
+        for (int look = 0; look < 40 && !armed; ++look)
+        {
+            pump(100);
+            armed = showsArmed();
+        }
     }
     ASSERT_TRUE(armed) << "the click on SCAN AUDIO did not arm the scan";
 
