@@ -2,7 +2,7 @@
 
 #include "engine/analysis/CheckedAudioReader.h"
 #include "engine/analysis/SectionLabelling.h"
-#include "engine/model/HostTempo.h"
+#include "engine/model/HostMusicalBounds.h"
 #include "engine/model/NumberText.h"
 #include "engine/model/Numeric.h"
 

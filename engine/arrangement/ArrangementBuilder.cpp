@@ -3,7 +3,7 @@
 #include "engine/arrangement/PhrasePlan.h"
 #include "engine/generator/BarGenerator.h"
 #include "engine/model/FillStyle.h"
-#include "engine/model/HostTempo.h"
+#include "engine/model/HostMusicalBounds.h"
 #include "engine/model/Numeric.h"
 #include "engine/model/SectionLabels.h"
 #include "engine/passes/ArrangementPasses.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/model/EngineRecords.h"
-#include "engine/model/HostTempo.h"
+#include "engine/model/HostMusicalBounds.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "engine/analysis/SectionLabelling.h"
 #include "engine/arrangement/StableGeneration.h"
 #include "engine/midi/MidiFileWriter.h"
-#include "engine/model/HostTempo.h"
+#include "engine/model/HostMusicalBounds.h"
 #include "engine/preview/SongMapGeneration.h"
 
 #include <cmath>

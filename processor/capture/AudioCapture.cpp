@@ -3,7 +3,7 @@
 
 #include "processor/PluginProcessor.h"
 
-#include "engine/model/HostTempo.h"
+#include "engine/model/HostMusicalBounds.h"
 #include "processor/capture/InputMeter.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "processor/PluginProcessor.h"
 
-#include "engine/model/HostTempo.h"
+#include "engine/model/HostMusicalBounds.h"
 #include "processor/files/CaptureWav.h"
 #include "processor/files/TempFiles.h"
 #include "processor/log/LogFile.h"

@@ -2,7 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 
-#include "engine/model/HostTempo.h"
+#include "engine/model/HostMusicalBounds.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "processor/state/UiSnapshot.h"
 
-#include "engine/model/HostTempo.h"
+#include "engine/model/HostMusicalBounds.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 // thread's stages can be over between two looks and then do not.
 
 #include "engine/analysis/CheckedAudioReader.h"
-#include "engine/model/HostTempo.h"
+#include "engine/model/HostMusicalBounds.h"
 #include "processor/PluginProcessor.h"
 #include "processor/job/MidiDragCopy.h"
 #include "processor/state/FillStyleTable.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// What a host may report as its tempo and metre; beyond these a reading is damage, not music.
+
 namespace tambrelo
 {
 
