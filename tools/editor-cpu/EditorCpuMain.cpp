@@ -164,36 +164,16 @@ void runMessageLoop(double seconds)
         juce::dispatchNextMessageOnSystemQueue(false);
 }
 
-bool xdotool(const juce::StringArray& arguments)
+void runMessageLoopALittle()
 {
-    juce::ChildProcess process;
-    juce::StringArray command{"xdotool"};
-    command.addArray(arguments);
-    if (!process.start(command))
-        return false;
-    const double end = wallSeconds() + 10.0;
-    while (process.isRunning() && wallSeconds() < end)
-        runMessageLoop(0.01);
-    return !process.isRunning() && process.getExitCode() == 0;
+    runMessageLoop(0.01);
 }
 
 void parkPointer()
 {
-    xdotool({"mousemove", juce::String(pointerParking.x), juce::String(pointerParking.y)});
-}
-
-// Pixels of the editor's light body text: the status line shows "WAITING FOR AUDIO" or "REC".
-int brightPixels(const juce::Image& image, juce::Rectangle<int> area)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt(x, y);
-            if (c.getRed() > 180 && c.getGreen() > 180 && c.getBlue() > 180)
-                ++count;
-        }
-    return count;
+    tambrelo::test::xdotool(
+        {"mousemove", juce::String(pointerParking.x), juce::String(pointerParking.y)},
+        runMessageLoopALittle);
 }
 
 struct Options
@@ -312,9 +292,12 @@ private:
         const auto scan = window.getScreenPosition() + scanButtonCentre;
         for (int attempt = 0; attempt < 5; ++attempt)
         {
-            xdotool({"mousemove", juce::String(scan.x), juce::String(scan.y), "click", "1"});
+            tambrelo::test::xdotool(
+                {"mousemove", juce::String(scan.x), juce::String(scan.y), "click", "1"},
+                runMessageLoopALittle);
             runMessageLoop(0.3);
-            if (brightPixels(screen.grab(window.getScreenBounds()), statusLine) > 20)
+            if (tambrelo::test::brightPixels(screen.grab(window.getScreenBounds()), statusLine) >
+                20)
             {
                 parkPointer();
                 return true;

@@ -39,6 +39,11 @@ void pump(int milliseconds)
             juce::Thread::sleep(1);
 }
 
+void pumpALittle()
+{
+    pump(10);
+}
+
 class Transport : public juce::AudioPlayHead
 {
 public:
@@ -68,20 +73,6 @@ int accentPixels(const juce::Image& image, juce::Rectangle<int> area)
     return count;
 }
 
-// Pixels of the editor's light body text (the status line under the scan button).
-int brightPixels(const juce::Image& image, juce::Rectangle<int> area)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt(x, y);
-            if (c.getRed() > 180 && c.getGreen() > 180 && c.getBlue() > 180)
-                ++count;
-        }
-    return count;
-}
-
 void saveShot(const juce::Image& image, const juce::String& name)
 {
     const auto folder = juce::File(TAMBRELO_TEST_ARTEFACTS).getChildFile("hosted");
@@ -93,19 +84,6 @@ void saveShot(const juce::Image& image, const juce::String& name)
 }
 
 // Runs xdotool with the arguments while the message loop keeps going.
-bool xdotool(const juce::StringArray& arguments)
-{
-    juce::ChildProcess process;
-    juce::StringArray command{"xdotool"};
-    command.addArray(arguments);
-    if (!process.start(command))
-        return false;
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    while (process.isRunning() && juce::Time::getMillisecondCounter() < end)
-        pump(10);
-    return !process.isRunning() && process.getExitCode() == 0;
-}
-
 class HostedEditor : public testing::Test
 {
 protected:
@@ -205,8 +183,8 @@ TEST_F(HostedEditor, ScanClickedInTheWindowEndsInAMidiFile)
     bool armed = false;
     for (int attempt = 0; attempt < 3 && !armed; ++attempt)
     {
-        ASSERT_TRUE(
-            xdotool({"mousemove", juce::String(scan.x), juce::String(scan.y), "click", "1"}));
+        ASSERT_TRUE(xdotool({"mousemove", juce::String(scan.x), juce::String(scan.y), "click", "1"},
+                            pumpALittle));
         for (int look = 0; look < 40 && !armed; ++look)
         {
             pump(100);

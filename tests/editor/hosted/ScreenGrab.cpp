@@ -39,4 +39,31 @@ juce::Image ScreenGrab::grab(juce::Rectangle<int> area) const
     return image;
 }
 
+int brightPixels(const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            if (c.getRed() > 180 && c.getGreen() > 180 && c.getBlue() > 180)
+                ++count;
+        }
+    return count;
+}
+
+bool xdotool(const juce::StringArray& arguments, const std::function<void()>& waitALittle)
+{
+    constexpr juce::uint32 limitMs = 10000;
+    juce::ChildProcess process;
+    juce::StringArray command{"xdotool"};
+    command.addArray(arguments);
+    if (!process.start(command))
+        return false;
+    const auto end = juce::Time::getMillisecondCounter() + limitMs;
+    while (process.isRunning() && juce::Time::getMillisecondCounter() < end)
+        waitALittle();
+    return !process.isRunning() && process.getExitCode() == 0;
+}
+
 } // namespace tambrelo::test
