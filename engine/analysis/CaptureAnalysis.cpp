@@ -19,9 +19,6 @@ namespace tambrelo
 namespace
 {
 
-constexpr double defaultBpm = 128.0;
-constexpr int defaultMetreValue = 4;
-
 // Bars of an unreadable capture: the same length as the default arrangement.
 constexpr int unreadableCaptureBars = 24;
 // Fewer whole bars than this leave nothing to label.
@@ -195,15 +192,8 @@ const char* warningFor(float peak, float p10, float p50, float p95)
 
 double secondsPerBar(const HostMusicalContext& context)
 {
-    const bool hasTempo = context.hasBpm && isUsableHostTempo(context.bpm);
-    const double bpm = hasTempo ? context.bpm : defaultBpm;
-    const bool metre = context.hasTimeSignature;
-    const int numerator =
-        metre && isUsableMetreNumerator(context.numerator) ? context.numerator : defaultMetreValue;
-    const int denominator = metre && isUsableMetreDenominator(context.denominator)
-                                ? context.denominator
-                                : defaultMetreValue;
-    return 60.0 / bpm * numerator * (4.0 / denominator);
+    const auto normal = normaliseMusicalContext(context);
+    return 60.0 / normal.bpm * normal.numerator * (4.0 / normal.denominator);
 }
 
 LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,

@@ -20,8 +20,6 @@ namespace tambrelo
 {
 namespace
 {
-constexpr double defaultBpm = 128.0;
-constexpr int defaultMetreValue = 4;
 
 constexpr float repeatVerseHatStep = 15.0f;
 constexpr int repeatVerseHatVelocity = 54;
@@ -33,13 +31,10 @@ constexpr int pickupSnareVelocity = 84;
 
 void settleTempoAndMetre(DrumArrangement& arrangement, const HostMusicalContext& context)
 {
-    arrangement.bpm = context.hasBpm && isUsableHostTempo(context.bpm) ? context.bpm : defaultBpm;
-    const bool metre = context.hasTimeSignature;
-    arrangement.numerator =
-        metre && isUsableMetreNumerator(context.numerator) ? context.numerator : defaultMetreValue;
-    arrangement.denominator = metre && isUsableMetreDenominator(context.denominator)
-                                  ? context.denominator
-                                  : defaultMetreValue;
+    const auto normal = normaliseMusicalContext(context);
+    arrangement.bpm = normal.bpm;
+    arrangement.numerator = normal.numerator;
+    arrangement.denominator = normal.denominator;
 }
 
 void normaliseSections(std::vector<ArrangementSection>& sections)
@@ -237,7 +232,7 @@ int arrangementBarLimit(double bpm, int numerator, int denominator)
     // (the 24-bar default arrangement) keep every bar at very slow tempi.
     const double bars =
         std::max(barsStartingInCapture(bpm, numerator, denominator),
-                 barsStartingInCapture(defaultBpm, defaultMetreValue, defaultMetreValue));
+                 barsStartingInCapture(defaultHostBpm, defaultMetrePart, defaultMetrePart));
     if (!(bars < maxArrangementBars)) // also catches NaN and infinity
         return maxArrangementBars;
     return static_cast<int>(bars);

@@ -2,8 +2,14 @@
 
 // What a host may report as its tempo and metre; beyond these a reading is damage, not music.
 
+#include "engine/model/EngineRecords.h"
+
 namespace tambrelo
 {
+
+// What the engine takes where the host reported no usable tempo or metre part.
+constexpr double defaultHostBpm = 128.0;
+constexpr int defaultMetrePart = 4;
 
 // The fastest tempo a host really sends: hosts' tempo controls end at 999 BPM or below. Above
 // it a reported tempo is damage (1e12 BPM would make billions of bars, 1e7 bars of no samples),
@@ -37,6 +43,23 @@ constexpr bool isUsableMetreDenominator(int denominator) noexcept
 constexpr bool isUsableHostMetre(int numerator, int denominator) noexcept
 {
     return isUsableMetreNumerator(numerator) && isUsableMetreDenominator(denominator);
+}
+
+// The tempo and metre the engine works with: the host's where it reported them (a tempo above
+// 0 and at most maxHostBpm, a numerator of 1 to maxMetreNumerator, a denominator of 1 to
+// maxMetreDenominator), else defaultHostBpm and defaultMetrePart for each part of the metre on
+// its own. The flags are kept as reported.
+inline HostMusicalContext normaliseMusicalContext(const HostMusicalContext& context)
+{
+    HostMusicalContext normal = context;
+    const bool metre = context.hasTimeSignature;
+    normal.bpm = context.hasBpm && isUsableHostTempo(context.bpm) ? context.bpm : defaultHostBpm;
+    normal.numerator =
+        metre && isUsableMetreNumerator(context.numerator) ? context.numerator : defaultMetrePart;
+    normal.denominator = metre && isUsableMetreDenominator(context.denominator)
+                             ? context.denominator
+                             : defaultMetrePart;
+    return normal;
 }
 
 } // namespace tambrelo

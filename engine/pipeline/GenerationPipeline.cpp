@@ -3,33 +3,12 @@
 #include "engine/analysis/SectionLabelling.h"
 #include "engine/arrangement/StableGeneration.h"
 #include "engine/midi/MidiFileWriter.h"
-#include "engine/model/HostMusicalBounds.h"
 #include "engine/preview/SongMapGeneration.h"
 
 #include <cmath>
 
 namespace tambrelo
 {
-
-namespace
-{
-constexpr double defaultBpm = 128.0;
-constexpr int defaultMetrePart = 4;
-} // namespace
-
-HostMusicalContext normaliseMusicalContext(const HostMusicalContext& context)
-{
-    HostMusicalContext normal = context;
-    const bool metre = context.hasTimeSignature;
-    const bool tempo = context.hasBpm && isUsableHostTempo(context.bpm);
-    normal.bpm = tempo ? context.bpm : defaultBpm;
-    normal.numerator =
-        metre && isUsableMetreNumerator(context.numerator) ? context.numerator : defaultMetrePart;
-    normal.denominator = metre && isUsableMetreDenominator(context.denominator)
-                             ? context.denominator
-                             : defaultMetrePart;
-    return normal;
-}
 
 std::vector<ArrangementSection> sectionsForGeneration(const LocalAnalysisResult& analysis)
 {

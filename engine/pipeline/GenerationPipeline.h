@@ -2,6 +2,7 @@
 
 #include "engine/analysis/CaptureAnalysis.h"
 #include "engine/model/EngineRecords.h"
+#include "engine/model/HostMusicalBounds.h"
 #include "engine/pipeline/EngineMode.h"
 #include "engine/songmap/SongMap.h"
 
@@ -14,18 +15,13 @@ namespace tambrelo
 
 // One generation job, from the capture WAV to the MIDI file. The steps are plain functions so
 // that the job can report its progress between them:
-//   context  = normaliseMusicalContext(host context)
+//   context  = normaliseMusicalContext(host context)    (engine/model/HostMusicalBounds.h)
 //   analysis = analyseCaptureLocally(wav, context, controls)
 //   sections = sectionsForGeneration(analysis)
 //   songMap  = buildSongMap(analysis, sections)
 //   arrangement = generateArrangement(engineMode, sections, style, controls, context, songMap)
 //   writeMidiFile(arrangement, file), then isUsableMidiFile(file)
 // runGenerationPipeline does all of them in that order.
-
-// The tempo and metre the engine works with: the host's where it reported them (a tempo above
-// 0 and at most maxHostBpm, a numerator of 1 to maxMetreNumerator, a denominator of 1 to
-// maxMetreDenominator), else 128 BPM and 4 for each part of the metre on its own.
-HostMusicalContext normaliseMusicalContext(const HostMusicalContext& context);
 
 // The analysis's sections, or the default 24-bar arrangement when it found none.
 std::vector<ArrangementSection> sectionsForGeneration(const LocalAnalysisResult& analysis);
