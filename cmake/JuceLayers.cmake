@@ -8,6 +8,8 @@
 #   tambrelo_juce_plugin  audio processors, no plug-in hosting   (the plug-in)
 #   tambrelo_juce_host    audio processors with VST3 hosting     (tests that load the bundle)
 
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake)
+
 add_library(tambrelo_juce_options INTERFACE)
 target_compile_definitions(tambrelo_juce_options INTERFACE
     JUCE_VST3_CAN_REPLACE_VST2=0

@@ -1,0 +1,62 @@
+# Fixes to the framework's own sources, kept as patches in cmake/patches/ (made with
+# `diff -u a/<module>/<file> b/<module>/<file>` from the module folder's parent). A patched
+# module is copied into the build folder, its patches are applied to the copy with GNU patch,
+# and the given framework targets compile the copy's source files instead of the system's.
+# The copy keeps the module's layout, so the relative includes of its source files find the
+# patched files; <module/...> includes still read the system's headers, so a patch may change
+# only what the module's source files include relatively. The machine's files stay as they are.
+#
+#   tambrelo_patch_juce_module(<module> TARGETS <framework targets> PATCHES <patch files>)
+#
+# Call it before anything reads the targets' sources (the layers of JuceLayers.cmake do).
+
+find_program(TAMBRELO_PATCH_PROGRAM patch REQUIRED)
+
+function(tambrelo_patch_juce_module module)
+    cmake_parse_arguments(ARG "" "" "TARGETS;PATCHES" ${ARGN})
+    get_target_property(modules_dir ${module} INTERFACE_JUCE_MODULE_PATH)
+    set(original "${modules_dir}/${module}")
+    set(copies "${CMAKE_BINARY_DIR}/juce-patched")
+    set(copy "${copies}/${module}")
+
+    # The copy is made again when a patch or the framework changes.
+    set(key "${JUCE_VERSION} ${original}")
+    foreach(patch IN LISTS ARG_PATCHES)
+        file(SHA256 "${patch}" hash)
+        string(APPEND key " ${hash}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
+    endforeach()
+    set(stamp "${copies}/${module}.stamp")
+    set(made "")
+    if(EXISTS "${stamp}" AND EXISTS "${copy}")
+        file(READ "${stamp}" made)
+    endif()
+    if(NOT made STREQUAL key)
+        file(REMOVE_RECURSE "${copy}")
+        file(REMOVE "${stamp}")
+        file(COPY "${original}" DESTINATION "${copies}")
+        foreach(patch IN LISTS ARG_PATCHES)
+            execute_process(
+                COMMAND "${TAMBRELO_PATCH_PROGRAM}" --batch --forward --no-backup-if-mismatch
+                        -p1 -i "${patch}"
+                WORKING_DIRECTORY "${copies}"
+                RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+            if(failed)
+                message(FATAL_ERROR "${patch} does not apply to ${original}:\n${output}")
+            endif()
+        endforeach()
+        file(WRITE "${stamp}" "${key}")
+    endif()
+
+    foreach(target IN LISTS ARG_TARGETS)
+        get_target_property(sources ${target} INTERFACE_SOURCES)
+        string(REPLACE "${original}/" "${copy}/" sources "${sources}")
+        set_target_properties(${target} PROPERTIES INTERFACE_SOURCES "${sources}")
+    endforeach()
+endfunction()
+
+# The VST3 wrapper trusts the private-data section at the end of a state block: its size (it
+# reads outside the block) and the tree inside it (unbounded nesting and counts).
+tambrelo_patch_juce_module(juce_audio_plugin_client
+    TARGETS juce_audio_plugin_client_VST3
+    PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_VST3_Wrapper-private-data.patch")

@@ -1,0 +1,111 @@
+#pragma once
+
+// The built module as a host holds it: opened and entered, its factory read, and components
+// created and initialised from it; state handed over and read back through streams, as a host
+// does with what it keeps in its project.
+
+#include <juce_core/juce_core.h>
+
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/base/smartpointer.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
+
+namespace tambrelo::test
+{
+
+class HostedModule
+{
+public:
+    explicit HostedModule(const char* path)
+    {
+        if (!library.open(path))
+            return;
+        exit = reinterpret_cast<Exit>(library.getFunction(exitName));
+        const auto getFactory = reinterpret_cast<Steinberg::IPluginFactory* (*)()>(
+            library.getFunction("GetPluginFactory"));
+        if (exit == nullptr || getFactory == nullptr || !enter())
+            return;
+        entered = true;
+        factory = getFactory();
+    }
+
+    ~HostedModule()
+    {
+        if (factory != nullptr)
+            factory->release();
+        if (entered)
+            exit();
+    }
+
+    HostedModule(const HostedModule&) = delete;
+    HostedModule& operator=(const HostedModule&) = delete;
+
+    bool isOpen() const noexcept { return factory != nullptr; }
+
+    // The module's first class, the effect's component, initialised; null when it cannot be.
+    Steinberg::IPtr<Steinberg::Vst::IComponent> createComponent()
+    {
+        Steinberg::PClassInfo info;
+        Steinberg::Vst::IComponent* component = nullptr;
+        if (factory == nullptr || factory->getClassInfo(0, &info) != Steinberg::kResultOk ||
+            factory->createInstance(info.cid, Steinberg::Vst::IComponent::iid,
+                                    reinterpret_cast<void**>(&component)) != Steinberg::kResultOk)
+            return {};
+        auto owned = Steinberg::owned(component);
+        if (owned->initialize(nullptr) != Steinberg::kResultOk)
+            return {};
+        return owned;
+    }
+
+private:
+    using Exit = bool (*)();
+
+    // The module's entry and exit, called as the platform's hosts call them.
+#if SMTG_OS_WINDOWS
+    static constexpr const char* exitName = "ExitDll";
+    bool enter()
+    {
+        const auto entry = reinterpret_cast<bool (*)()>(library.getFunction("InitDll"));
+        return entry != nullptr && entry();
+    }
+#else
+    static constexpr const char* exitName = "ModuleExit";
+    bool enter()
+    {
+        const auto entry = reinterpret_cast<bool (*)(void*)>(library.getFunction("ModuleEntry"));
+        return entry != nullptr && entry(library.getNativeHandle());
+    }
+#endif
+
+    juce::DynamicLibrary library;
+    Exit exit = nullptr;
+    bool entered = false;
+    Steinberg::IPluginFactory* factory = nullptr;
+};
+
+// The bytes handed to the component's setState from a stream over them.
+inline Steinberg::tresult restoreState(Steinberg::Vst::IComponent& component, const void* data,
+                                       size_t size)
+{
+    auto stream = Steinberg::owned(
+        new Steinberg::MemoryStream(const_cast<void*>(data), static_cast<Steinberg::TSize>(size)));
+    return component.setState(stream);
+}
+
+inline Steinberg::tresult restoreState(Steinberg::Vst::IComponent& component,
+                                       const juce::MemoryBlock& block)
+{
+    return restoreState(component, block.getData(), block.getSize());
+}
+
+// What the component's getState writes.
+inline juce::MemoryBlock savedState(Steinberg::Vst::IComponent& component)
+{
+    auto stream = Steinberg::owned(new Steinberg::MemoryStream());
+    if (component.getState(stream) != Steinberg::kResultOk)
+        return {};
+    return juce::MemoryBlock(stream->getData(), static_cast<size_t>(stream->getSize()));
+}
+
+} // namespace tambrelo::test
