@@ -4,6 +4,23 @@
 
 namespace tambrelo
 {
+namespace
+{
+
+// At most what the framework's XML writer makes of the character in an attribute value:
+// letters, digits and blanks stand as they are; anything else becomes a reference no longer
+// than "&#" + its number + ";".
+std::size_t savedCharacterBytes(juce::juce_wchar c) noexcept
+{
+    if (c == ' ' || (c < 0x80 && juce::CharacterFunctions::isLetterOrDigit(c)))
+        return 1;
+    std::size_t digits = 1;
+    for (auto rest = (juce::uint32)c; rest >= 10; rest /= 10)
+        ++digits;
+    return digits + 3;
+}
+
+} // namespace
 
 int presetSlotIndex(int slot) noexcept
 {
@@ -34,16 +51,21 @@ juce::String storedStyleId(const juce::String& style)
 juce::String lowerCaseStyleText(const juce::String& text)
 {
     constexpr juce::juce_wchar lastSixteenBitCharacter = 0xffff;
-    juce::String lower;
-    lower.preallocateBytes(text.getNumBytesAsUTF8());
+    // A stream, since each append to a String measures it again (quadratic).
+    juce::MemoryOutputStream lower(juce::jmin(text.getNumBytesAsUTF8(), maxSavedStyleTextBytes));
+    std::size_t savedBytes = 0;
     for (auto c = text.getCharPointer(); !c.isEmpty(); ++c)
     {
         const juce::juce_wchar character = *c;
-        lower += juce::String::charToString(character <= lastSixteenBitCharacter
-                                                ? juce::CharacterFunctions::toLowerCase(character)
-                                                : character);
+        const auto stored = character <= lastSixteenBitCharacter
+                                ? juce::CharacterFunctions::toLowerCase(character)
+                                : character;
+        savedBytes += savedCharacterBytes(stored);
+        if (savedBytes > maxSavedStyleTextBytes)
+            break;
+        lower.appendUTF8Char(stored);
     }
-    return lower;
+    return lower.toUTF8();
 }
 
 void saveControlPreset(PluginSettings& settings, int slot, const juce::String& style,

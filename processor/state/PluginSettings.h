@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstddef>
 
 namespace tambrelo
 {
@@ -46,9 +47,16 @@ DspControls clampControls(DspControls controls) noexcept;
 // A feel id as it is stored: lower case, "edm" when empty; not trimmed.
 juce::String storedStyleId(const juce::String& style);
 
-// The text in lower case, characters above U+FFFF kept as they are on every platform: the
+// A feel text is kept to the characters that the state saves in this many bytes (a letter,
+// digit or blank in one, anything else as a reference of up to ten), so that every state the
+// plug-in writes is one it reads back (StateText.h bounds what it reads by it). Far beyond any
+// feel's name: 21,000 accented letters, or 16,000 CJK characters.
+constexpr std::size_t maxSavedStyleTextBytes = 128 * 1024;
+
+// The text in lower case, characters above U+FFFF kept as they are on every platform (the
 // framework lowercases through the C library's towlower, whose argument is 16 bits wide on
-// Windows, so there it would turn such a character into another one.
+// Windows, so there it would turn such a character into another one), cut after the longest
+// start that saves in maxSavedStyleTextBytes.
 juce::String lowerCaseStyleText(const juce::String& text);
 
 // Stores the clamped combination in the slot and makes it the current feel and controls.

@@ -119,6 +119,215 @@ std::size_t referenceLength(std::string_view text) noexcept
     return at + 1;
 }
 
+bool isBlank(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isNameCharacter(char c) noexcept
+{
+    return !isBlank(c) && c != '/' && c != '>' && c != '<' && c != '=' && c != '"' && c != '\'' &&
+           c != '&';
+}
+
+// One pass over the text as the parser would read it, up to the end of the root element.
+class StateTextScanner
+{
+public:
+    StateTextScanner(const char* text, std::size_t size) noexcept
+        : text(text, size), bytes(reinterpret_cast<const Byte*>(text))
+    {
+    }
+
+    bool readsWholeRoot() noexcept
+    {
+        bool rootStarted = false;
+        while (at < text.size())
+        {
+            const char c = text[at];
+            if (c == '<')
+            {
+                rootStarted = rootStarted || (depth == 0 && isStartTag());
+                if (!markup())
+                    return false;
+                // Nothing after the root is parsed, but the whole text is decoded first.
+                if (rootStarted && depth == 0)
+                    return validUpTo(text.size());
+            }
+            else if (depth == 0)
+            {
+                if (!isBlank(c)) // the parser finds no element where text stands before it
+                    return false;
+                ++at;
+            }
+            else if (afterInstruction && !isBlank(c))
+                return false;
+            else if (!character())
+                return false;
+        }
+        return false; // the root element is cut off
+    }
+
+private:
+    bool startsWith(std::string_view word) const noexcept
+    {
+        return text.substr(at, word.size()) == word;
+    }
+
+    bool isStartTag() const noexcept
+    {
+        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
+        return next != '!' && next != '?' && next != '/';
+    }
+
+    // A reference or one UTF-8 sequence.
+    bool character() noexcept
+    {
+        const auto length = text[at] == '&' ? referenceLength(text.substr(at))
+                                            : sequenceLength(bytes, text.size(), at);
+        at += length;
+        return length != 0;
+    }
+
+    bool validUpTo(std::size_t end) noexcept
+    {
+        while (at < end)
+        {
+            const auto length = sequenceLength(bytes, text.size(), at);
+            if (length == 0)
+                return false;
+            at += length;
+        }
+        return true;
+    }
+
+    // A body the parser skips to its closing word, which it does not read.
+    bool skipPast(std::string_view close) noexcept
+    {
+        const auto end = text.find(close, at);
+        if (end == std::string_view::npos || !validUpTo(end))
+            return false;
+        at = end + close.size();
+        return true;
+    }
+
+    void skipBlanks() noexcept
+    {
+        while (at < text.size() && isBlank(text[at]))
+            ++at;
+    }
+
+    bool name() noexcept
+    {
+        const auto start = at;
+        while (at < text.size() && isNameCharacter(text[at]))
+            if (!character())
+                return false;
+        return at > start;
+    }
+
+    // The parser counts '<' and '>' to the DOCTYPE's end.
+    bool doctype() noexcept
+    {
+        at += std::string_view("<!DOCTYPE").size();
+        for (int open = 1; open > 0;)
+        {
+            if (at == text.size())
+                return false;
+            if (text[at] == '<' && ++openings > maxStateMarkupOpenings)
+                return false;
+            open += text[at] == '<' ? 1 : text[at] == '>' ? -1 : 0;
+            if (!validUpTo(at + 1))
+                return false;
+        }
+        return true;
+    }
+
+    // The parser returns an element whose start tag ends early as if it were whole, and
+    // stops reading attributes at a value without quotes.
+    bool startTag() noexcept
+    {
+        ++at;
+        skipBlanks();
+        if (!name())
+            return false;
+        for (;;)
+        {
+            skipBlanks();
+            if (startsWith("/>"))
+            {
+                at += 2;
+                return true;
+            }
+            if (startsWith(">"))
+            {
+                ++at;
+                ++depth;
+                return true;
+            }
+            if (!name())
+                return false;
+            skipBlanks();
+            if (!startsWith("="))
+                return false;
+            ++at;
+            skipBlanks();
+            if (!startsWith("\"") && !startsWith("'"))
+                return false;
+            const char quote = text[at++];
+            const auto start = at;
+            while (at < text.size() && text[at] != quote)
+                if (!character() || at - start > maxStateValueBytes)
+                    return false;
+            if (at == text.size())
+                return false;
+            ++at;
+        }
+    }
+
+    bool markup() noexcept
+    {
+        if (++openings > maxStateMarkupOpenings)
+            return false;
+        if (startsWith("<!--"))
+        {
+            at += 4;
+            return skipPast("-->");
+        }
+        if (startsWith("<?"))
+        {
+            at += 2;
+            afterInstruction = depth > 0;
+            return skipPast("?>");
+        }
+        afterInstruction = false;
+        if (depth > 0 && startsWith("<![CDATA["))
+        {
+            at += 9;
+            return skipPast("]]>");
+        }
+        if (depth == 0 && startsWith("<!DOCTYPE"))
+            return doctype();
+        if (startsWith("</"))
+        {
+            if (depth == 0 || !skipPast(">"))
+                return false;
+            --depth;
+            return true;
+        }
+        return !startsWith("<!") && startTag();
+    }
+
+    std::string_view text;
+    const Byte* bytes;
+    std::size_t at = 0;
+    int openings = 0;
+    int depth = 0;
+    // Inside an element the parser steps over a processing instruction, finds text, steps back
+    // before the instruction to read the text, and so never moves on.
+    bool afterInstruction = false;
+};
+
 } // namespace
 
 bool isReadableStateText(const char* text, std::size_t size) noexcept
@@ -126,38 +335,7 @@ bool isReadableStateText(const char* text, std::size_t size) noexcept
     if (text == nullptr || size > maxStateTextBytes)
         return false;
     size = std::min(size, std::string_view(text, size).find('\0')); // npos is the largest size
-
-    const auto* bytes = reinterpret_cast<const Byte*>(text);
-    int openings = 0;
-    bool inElement = false;
-    for (std::size_t at = 0; at < size;)
-    {
-        if (text[at] == '&')
-        {
-            const auto length = referenceLength(std::string_view(text + at, size - at));
-            if (length == 0)
-                return false;
-            at += length;
-            continue;
-        }
-        if (text[at] == '<')
-        {
-            if (++openings > maxStateMarkupOpenings)
-                return false;
-            const char next = at + 1 < size ? text[at + 1] : '\0';
-            // Inside an element the parser steps over a processing instruction, finds text,
-            // steps back before it to read the text, and so never moves on.
-            if (next == '?' && inElement)
-                return false;
-            inElement = inElement || (next != '?' && next != '!');
-        }
-
-        const auto length = sequenceLength(bytes, size, at);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
+    return StateTextScanner(text, size).readsWholeRoot();
 }
 
 } // namespace tambrelo

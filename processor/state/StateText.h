@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/state/PluginSettings.h"
+
 #include <cstddef>
 
 namespace tambrelo
@@ -8,22 +10,31 @@ namespace tambrelo
 // The framework's XML parser trusts its text: invalid UTF-8 makes it step over the end of its
 // buffer or back and forth for ever, a numeric reference cut off at the end of the text reads
 // past it, named entities pull in a DTD whose expansion can recurse without end, each nested
-// element costs stack, and entities are appended one character at a time (quadratic). A state
-// we write is about 1.6 KB of ASCII with the predefined and decimal references only, one
-// element and the declaration, so a text that is not like that is not a state of ours. A
-// processing instruction inside an element followed by text makes the parser loop for ever.
+// element costs stack, a processing instruction inside an element followed by text makes it
+// loop for ever, it appends the references of an attribute value one character at a time
+// (quadratic in the value's length), and it returns an element cut off inside its start tag as
+// if it were whole. A text that is not like a state we write is not a state of ours.
 
-// Several times the largest state we write, even with long feel ids; it also keeps the
-// parser's quadratic appends to milliseconds.
-constexpr std::size_t maxStateTextBytes = 64 * 1024;
+// One attribute value as saved: a feel text is held to this (see PluginSettings.h), and the
+// parser's appends for one value stay within milliseconds.
+constexpr std::size_t maxStateValueBytes = maxSavedStyleTextBytes;
+
+// The four feel texts at their bound, with room to spare for the declaration and the other
+// attributes (about 1.5 KB), so every state we write is read back.
+constexpr std::size_t maxStateTextBytes =
+    (1 + numControlPresetSlots) * maxSavedStyleTextBytes + 16 * 1024;
 
 // A state has two ('<?xml' and its element); every level the parser nests into needs one.
 constexpr int maxStateMarkupOpenings = 64;
 
 // Whether the XML text of a state block may be handed to the parser: at most maxStateTextBytes
-// of strict UTF-8 up to its first NUL (where the parser's text ends), every '&' starting a
-// complete predefined or numeric reference to a Unicode character, at most
-// maxStateMarkupOpenings '<', and processing instructions only before the element.
+// of strict UTF-8 up to its first NUL (where the parser's text ends), its markup read up to the
+// end of its root element, which must be complete (the parser reads nothing after it). Before
+// the root only blanks, comments, processing instructions and a DOCTYPE; start tags of
+// name="value" attributes, each value at most maxStateValueBytes; every '&'
+// outside comment, CDATA and instruction bodies starting a complete predefined or numeric
+// reference to a Unicode character; at most maxStateMarkupOpenings '<'; and inside an element
+// no text after a processing instruction before the next element or end tag.
 bool isReadableStateText(const char* text, std::size_t size) noexcept;
 
 } // namespace tambrelo

@@ -159,7 +159,16 @@ def state_seeds():
         "legacy-scale.state": state_block(settings(None, "pop", "Preview", ["0.25"] * 6,
                                                    "Tom Fill", "2", [empty] * 3)),
         "bare-element.state": state_block([]),
+        # As the VST3 wrapper saves it: its private-data section (a zero int64, a tree holding
+        # the bypass, the tree's size, "JUCEPrivateData") after the plug-in's block.
+        "with-private-data.state": state_block(settings("10", "edm", "Preview", five, "Classic",
+                                                        "0", [empty] * 3)) + private_data(),
     }
+
+
+def private_data():
+    tree = b"JUCEPrivateData\0\x01\x01Bypass\0\x01\x01\x03\0"
+    return struct.pack("<q", 0) + tree + struct.pack("<q", len(tree)) + b"JUCEPrivateData"
 
 
 def main():

@@ -2,6 +2,7 @@
 #include "processor/state/StateXml.h"
 #include "tests/processor/job/JobFixture.h"
 
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -84,6 +85,37 @@ TEST(PluginStateTest, ABlockThatIsNotOursChangesNothingNotEvenACapture)
     h->setStateInformation(nullptr, 0);
 
     EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+    EXPECT_EQ(stateOf(*h), before);
+}
+
+// A block whose element is cut off is not a state: it changes nothing, where the parser would
+// restore the attributes before the cut and default the rest.
+TEST(PluginStateTest, ABlockCutOffInsideItsElementChangesNothing)
+{
+    ProcessorHarness h;
+    h->saveControlPreset(1, "trap", {9, 8, 7, 6, 5, 4, FillStyle::tomFill});
+    h->setDspControls({1.0f, 2.5f, 10.0f, 0.0f, 7.25f, 3.0f, FillStyle::snareBuild});
+    const auto before = stateOf(*h);
+
+    juce::MemoryOutputStream bare;
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <QuorvalentCadrilloState";
+    bare.write("VC2!", 4);
+    bare.writeInt((int)text.size());
+    bare.write(text.data(), text.size());
+    bare.writeByte(0);
+    ASSERT_EQ(bare.getDataSize(), 72u);
+
+    // Our own state with its length field cut after "dropSensitivity=".
+    auto cut = before;
+    const std::string saved(static_cast<const char*>(cut.getData()), cut.getSize());
+    const auto at = saved.find("dropSensitivity=");
+    ASSERT_NE(at, std::string::npos);
+    const auto length = (juce::uint32)(at + std::strlen("dropSensitivity=") - 8);
+    for (int i = 0; i < 4; ++i)
+        static_cast<juce::uint8*>(cut.getData())[4 + i] = (juce::uint8)(length >> (8 * i));
+
+    for (const auto& block : {bare.getMemoryBlock(), cut})
+        restore(*h, block);
     EXPECT_EQ(stateOf(*h), before);
 }
 

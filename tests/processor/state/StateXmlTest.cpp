@@ -297,9 +297,21 @@ TEST(StateXml, TextsTheParserCannotBeTrustedWithAreIgnored)
         // A processing instruction inside the element, then text: the parser never moves on.
         declaration + "<QuorvalentCadrilloState><?x?>y</QuorvalentCadrilloState>",
         "<QuorvalentCadrilloState> <?x?>y</QuorvalentCadrilloState>",
-        stateWithStyle("edm") + "<?x?>",
-        // Larger than any state of ours: a value of entities the parser appends one by one.
-        stateWithStyle(juce::String::repeatedString("&amp;", 200000).toStdString()),
+        declaration + "<QuorvalentCadrilloState><?x?> <!-- c --> y</QuorvalentCadrilloState>",
+        // Cut off: the parser returns the element read so far as if it were whole.
+        declaration + "<QuorvalentCadrilloState",
+        declaration + "<QuorvalentCadrilloState selectedStyle=\"pop\" dropSensitivity=",
+        declaration + "<QuorvalentCadrilloState selectedStyle=\"pop\" dropSensitivity=\"2\"",
+        declaration + "<QuorvalentCadrilloState selectedStyle=\"pop\">",
+        declaration + "<QuorvalentCadrilloState><!-- c --></QuorvalentCadrillo",
+        declaration + "<!-- a comment cut off <QuorvalentCadrilloState/>",
+        // A value without quotes ends the parser's attributes early.
+        declaration + "<QuorvalentCadrilloState selectedStyle=pop dropSensitivity=\"2\"/>",
+        declaration + "text <QuorvalentCadrilloState/>",
+        stateWithStyle("edm\xff -->"),
+        declaration + "<!-- \xff --><QuorvalentCadrilloState/>",
+        // Longer than any feel text of ours: a value of entities the parser appends one by one.
+        stateWithStyle(juce::String::repeatedString("&amp;", 26215).toStdString()),
     };
     for (const auto& text : cases)
     {
@@ -349,12 +361,42 @@ TEST(StateXml, WellFormedTextsAroundTheBoundsRestore)
     EXPECT_TRUE(readRaw(commented + "<QuorvalentCadrilloState/>").has_value());
     EXPECT_FALSE(readRaw(commented + "<!-- one more --><QuorvalentCadrilloState/>").has_value());
 
-    // A text of exactly the size bound is read; one byte more is not.
-    const auto empty = stateWithStyle("");
-    const auto longest = stateWithStyle(std::string(maxStateTextBytes - empty.size(), 'p'));
+    // A value of exactly the value bound is read, and a text of exactly the size bound; one
+    // byte more is not.
+    const std::string longestValue(maxStateValueBytes, 'p');
+    EXPECT_TRUE(readRaw(stateWithStyle(longestValue)).has_value());
+    EXPECT_FALSE(readRaw(stateWithStyle(longestValue + "p")).has_value());
+    std::string longest = declaration + "<QuorvalentCadrilloState";
+    for (int i = 0; longest.size() + 40 + maxStateValueBytes < maxStateTextBytes; ++i)
+        longest += " a" + std::to_string(i) + "=\"" + longestValue + "\"";
+    longest += " z=\"\"/>";
+    longest.insert(longest.size() - 3, maxStateTextBytes - longest.size(), 'p');
     ASSERT_EQ(longest.size(), maxStateTextBytes);
     EXPECT_TRUE(readRaw(longest).has_value());
     EXPECT_FALSE(readRaw(longest + " ").has_value());
+
+    // Valid forms around the element: '&' in comment and CDATA bodies, '<?' in a comment, an
+    // instruction after the element or inside it with no text after it; nothing after the
+    // element is read.
+    const std::string element = "<QuorvalentCadrilloState selectedStyle=\"pop\"";
+    for (const auto& text : {
+             declaration + "<!-- R&B preset -->" + element + "/>",
+             declaration + element + "><!-- R&B preset --></QuorvalentCadrilloState>",
+             declaration + element + "><![CDATA[R&B]]></QuorvalentCadrilloState>",
+             declaration + element + "/><?x?>",
+             declaration + element + "><?x?></QuorvalentCadrilloState>",
+             declaration + element + "><?x?> <!-- c --> </QuorvalentCadrilloState>",
+             declaration + "<!-- <?x -->" + element + "/>",
+             declaration + element + "/><?x?> &# <",
+             declaration + element + " \n preset0Style = 'a&amp;b' />",
+             declaration + element + ">text &amp; more<!-- c -->text</QuorvalentCadrilloState>",
+         })
+    {
+        SCOPED_TRACE(text);
+        const auto settings = readRaw(text);
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->selectedStyle, "pop");
+    }
 
     // What we write is always read back, the text bound counted in the wrapper's own length.
     PluginSettings settings;
@@ -364,6 +406,45 @@ TEST(StateXml, WellFormedTextsAroundTheBoundsRestore)
     const auto read = readStateBlock(block.getData(), (int)block.getSize(), {});
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->selectedStyle, settings.selectedStyle);
+}
+
+// Whatever feel texts the plug-in holds, the block it writes reads back whole: long ones as
+// they are, longer ones cut when they are stored, before they are written.
+TEST(StateXml, StatesWeWriteReadBackWhole)
+{
+    const auto repeated = [](juce::juce_wchar c, int n)
+    { return juce::String::repeatedString(juce::String::charToString(c), n); };
+    const struct
+    {
+        juce::String text;
+        int storedLength;
+        bool inEverySlot; // else the current feel alone
+    } cases[] = {
+        {repeated(0x4e2d, 2100), 2100, true},     // saved as 8-byte references
+        {repeated(0xe9, 21000), 21000, false},    // 6-byte references
+        {repeated(0xe9, 30000), 21845, false},    // cut at the bound
+        {repeated(0x1f941, 20000), 14563, false}, // 9-byte references
+        {repeated('P', 140000), 131072, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.storedLength);
+        PluginSettings settings;
+        settings.selectedStyle = storedStyleId(c.text);
+        if (c.inEverySlot)
+            for (auto& slot : settings.presetSlots)
+                slot.style = lowerCaseStyleText(c.text);
+        EXPECT_EQ(settings.selectedStyle.length(), c.storedLength);
+
+        juce::MemoryBlock block;
+        writeStateBlock(settings, block);
+        EXPECT_LE(block.getSize(), maxStateTextBytes);
+        const auto read = readStateBlock(block.getData(), (int)block.getSize(), {});
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->selectedStyle, settings.selectedStyle);
+        for (size_t i = 0; i < read->presetSlots.size(); ++i)
+            EXPECT_EQ(read->presetSlots[i].style, settings.presetSlots[i].style);
+    }
 }
 
 TEST(StateXml, LeadingIntegerSaturates)
