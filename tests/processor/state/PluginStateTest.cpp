@@ -117,6 +117,16 @@ TEST(PluginStateTest, ABlockCutOffInsideItsElementChangesNothing)
     for (const auto& block : {bare.getMemoryBlock(), cut})
         restore(*h, block);
     EXPECT_EQ(stateOf(*h), before);
+
+    // The same element complete is a state without attributes: every setting at its default.
+    juce::MemoryBlock complete;
+    juce::AudioProcessor::copyXmlToBinary(juce::XmlElement(stateTag), complete);
+    restore(*h, complete);
+    EXPECT_EQ(h->getDspControls().stability, 5.0f);
+    EXPECT_EQ(h->getActiveControlPresetSlot(), 0);
+    juce::String style;
+    DspControls controls;
+    EXPECT_FALSE(h->loadControlPreset(1, style, controls));
 }
 
 TEST(PluginStateTest, NonFiniteControlsRestoreAsZero)

@@ -420,7 +420,7 @@ TEST(StateXml, StatesWeWriteReadBackWhole)
         int storedLength;
         bool inEverySlot; // else the current feel alone
     } cases[] = {
-        {repeated(0x4e2d, 2100), 2100, true},     // saved as 8-byte references
+        {repeated(0x4e2d, 2100), 2100, true},     // 8-byte references: 68,193 bytes
         {repeated(0xe9, 21000), 21000, false},    // 6-byte references
         {repeated(0xe9, 30000), 21845, false},    // cut at the bound
         {repeated(0x1f941, 20000), 14563, false}, // 9-byte references
@@ -439,6 +439,8 @@ TEST(StateXml, StatesWeWriteReadBackWhole)
         juce::MemoryBlock block;
         writeStateBlock(settings, block);
         EXPECT_LE(block.getSize(), maxStateTextBytes);
+        if (c.storedLength == 2100)
+            EXPECT_EQ(block.getSize(), 68193u);
         const auto read = readStateBlock(block.getData(), (int)block.getSize(), {});
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->selectedStyle, settings.selectedStyle);
