@@ -1,10 +1,10 @@
 # Fixes to the framework's own sources, kept as patches in cmake/patches/ (made with
 # `diff -u a/<module>/<file> b/<module>/<file>` from the module folder's parent). A patched
-# module is copied into the build folder, its patches are applied to the copy with GNU patch,
-# and the given framework targets compile the copy's source files instead of the system's.
-# The copy keeps the module's layout, so the relative includes of its source files find the
-# patched files; <module/...> includes still read the system's headers, so a patch may change
-# only what the module's source files include relatively. The machine's files stay as they are.
+# module is mirrored in the build folder: every file a link to the system's, except the files
+# its patches change, which are copies with the patches applied (GNU patch). The given
+# framework targets then compile the mirror's source files instead of the system's, so their
+# relative includes reach the patched files, while a header reached both through the mirror and
+# through <module/...> is one file to the compiler. The machine's files stay as they are.
 #
 #   tambrelo_patch_juce_module(<module> TARGETS <framework targets> PATCHES <patch files>)
 #
@@ -20,7 +20,7 @@ function(tambrelo_patch_juce_module module)
     set(copy "${copies}/${module}")
 
     # The copy is made again when a patch or the framework changes.
-    set(key "${JUCE_VERSION} ${original}")
+    set(key "${JUCE_VERSION} ${original} mirrored")
     foreach(patch IN LISTS ARG_PATCHES)
         file(SHA256 "${patch}" hash)
         string(APPEND key " ${hash}")
@@ -34,8 +34,20 @@ function(tambrelo_patch_juce_module module)
     if(NOT made STREQUAL key)
         file(REMOVE_RECURSE "${copy}")
         file(REMOVE "${stamp}")
-        file(COPY "${original}" DESTINATION "${copies}")
+        file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${original}" "${original}/*")
+        foreach(file IN LISTS files)
+            get_filename_component(folder "${copy}/${file}" DIRECTORY)
+            file(MAKE_DIRECTORY "${folder}")
+            file(CREATE_LINK "${original}/${file}" "${copy}/${file}" SYMBOLIC)
+        endforeach()
         foreach(patch IN LISTS ARG_PATCHES)
+            # The files it changes become copies first: patch must never write through a link.
+            file(STRINGS "${patch}" changed REGEX "^\\+\\+\\+ ")
+            foreach(line IN LISTS changed)
+                string(REGEX REPLACE "^\\+\\+\\+ [^/]*/([^\t\r]*).*$" "\\1" file "${line}")
+                file(REMOVE "${copies}/${file}")
+                file(COPY_FILE "${modules_dir}/${file}" "${copies}/${file}")
+            endforeach()
             execute_process(
                 COMMAND "${TAMBRELO_PATCH_PROGRAM}" --batch --forward --no-backup-if-mismatch
                         -p1 -i "${patch}"
