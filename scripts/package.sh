@@ -52,8 +52,10 @@ check_windows() { # BUILD_FOLDER BUNDLE MODULE
 mkdir -p "$dist"
 packed=0
 pack() { # BUILD_FOLDER PLATFORM CHECK
-    local build="$1" bundle="$1/$bundle_path"
-    [[ -d "$bundle" ]] || return 0
+    [[ -d "$1/$bundle_path" ]] || return 0
+    local build bundle
+    build="$(cd "$1" && pwd)"
+    bundle="$build/$bundle_path"
     local archive="$dist/Tambrelo-$version-$2.zip" stage="$work/$2/stage" unpacked="$work/$2/unpacked"
     rm -f "$archive"
     mkdir -p "$stage" "$unpacked"
@@ -76,7 +78,7 @@ pack() { # BUILD_FOLDER PLATFORM CHECK
     fi
     local tests
     tests="$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$work/$2/check.log")"
-    echo "$archive ($(megabytes "$archive")): the bundle unpacked from it loads ($tests tests)"
+    echo "$archive ($(megabytes "$archive")): the bundle unpacked from it loads ($tests hosting tests)"
     packed=$((packed + 1))
 }
 pack "${BUILD_DIR:-$root/build}" linux-x86_64 check_linux
