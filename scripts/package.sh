@@ -76,9 +76,7 @@ pack() { # BUILD_FOLDER PLATFORM CHECK
         echo "The bundle unpacked from $archive does not load: the zip is removed." >&2
         exit 1
     fi
-    local tests
-    tests="$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$work/$2/check.log")"
-    echo "$archive ($(megabytes "$archive")): the bundle unpacked from it loads ($tests hosting tests)"
+    echo "$archive ($(megabytes "$archive")): the bundle unpacked from it loads"
     packed=$((packed + 1))
 }
 pack "${BUILD_DIR:-$root/build}" linux-x86_64 check_linux
