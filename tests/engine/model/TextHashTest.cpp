@@ -47,7 +47,9 @@ TEST(TextHash, EnergyKeyTextIgnoresLocale)
         unsetenv("LOCPATH");
     ASSERT_TRUE(german) << "no de_DE.UTF-8 in " << TAMBRELO_TEST_LOCALES;
 #else
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+    // Windows names its locales its own way.
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+        std::setlocale(LC_NUMERIC, "German_Germany.1252") == nullptr)
         GTEST_SKIP() << "no German locale on this machine";
 #endif
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");
