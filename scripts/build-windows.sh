@@ -48,7 +48,7 @@ machine_source_lists() { # ONE_LINE_OUTPUT DEB822_OUTPUT
             print line
         }' "${one_line[@]}" >"$1"
 
-    # Stanzas of "Field: value" lines (continued on indented lines), apart by blank lines.
+    # Stanzas of "Field: value" lines (continued on indented lines), separated by blank lines.
     ((${#deb822[@]} == 0)) || awk -v suites="^($suites)\$" '
         function flush(   i, k, n, word, name, deb, enabled, kept) {
             deb = 0; enabled = 1; kept = ""
