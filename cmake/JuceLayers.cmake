@@ -8,6 +8,15 @@
 #   tambrelo_juce_plugin  audio processors, no plug-in hosting   (the plug-in)
 #   tambrelo_juce_host    audio processors with VST3 hosting     (tests that load the bundle)
 
+# Everything that goes into the plug-in's module is built with hidden visibility, inline
+# functions too: the module exports only its entry points, so a host or another plug-in that
+# carries its own copy of the framework cannot bind its calls into this one's (or ours into its).
+# These set the default of every target defined after this file: the layers, the engine, the
+# processor and editor, and the tests and tools built on them.
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
 include(${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake)
 
 add_library(tambrelo_juce_options INTERFACE)

@@ -19,16 +19,79 @@ deps="$build/deps"
 prefix="$deps/prefix"
 source_packages=(libpng1.6 libjpeg-turbo)
 
+# The machine's own package sources for the release and its updates, as source entries: the
+# one-line "deb" entries of its lists, then its deb822 stanzas, each kept in its own format with
+# its options (keys, architectures), so the sources come from wherever the machine's apt reaches.
+suites='bookworm|bookworm-updates'
+machine_source_lists() { # ONE_LINE_OUTPUT DEB822_OUTPUT
+    local list parts
+    eval "$(apt-config shell list Dir::Etc::SourceList/f parts Dir::Etc::SourceParts/d)"
+    local one_line=() deb822=()
+    : >"$1"
+    : >"$2"
+    [[ -f "$list" ]] && one_line+=("$list")
+    shopt -s nullglob
+    one_line+=("$parts"*.list)
+    deb822+=("$parts"*.sources)
+    shopt -u nullglob
+
+    # deb [options] URI SUITE COMPONENT...
+    ((${#one_line[@]} == 0)) || awk -v suites="^($suites)\$" '
+        { sub(/#.*/, "") }
+        $1 == "deb" {
+            i = 2; options = ""
+            if ($2 ~ /^\[/)
+                for (; i <= NF; ) { options = options " " $i; if ($(i++) ~ /\]$/) break }
+            if ($(i + 1) !~ suites) next
+            line = "deb-src" options
+            for (; i <= NF; i++) line = line " " $i
+            print line
+        }' "${one_line[@]}" >"$1"
+
+    # Stanzas of "Field: value" lines (continued on indented lines), separated by blank lines.
+    ((${#deb822[@]} == 0)) || awk -v suites="^($suites)\$" '
+        function flush(   i, k, n, word, name, deb, enabled, kept) {
+            deb = 0; enabled = 1; kept = ""
+            for (i = 1; i <= fields; i++) {
+                name = tolower(field[i]); n = split(value[i], word, /[ \t\n]+/)
+                for (k = 1; k <= n; k++) {
+                    if (name == "types" && word[k] == "deb") deb = 1
+                    if (name == "enabled" && tolower(word[k]) == "no") enabled = 0
+                    if (name == "suites" && word[k] ~ suites) kept = kept " " word[k]
+                }
+            }
+            if (deb && enabled && kept != "") {
+                print "Types: deb-src"; print "Suites:" kept
+                for (i = 1; i <= fields; i++)
+                    if (tolower(field[i]) !~ /^(types|suites|enabled)$/) printf "%s", text[i]
+                print ""
+            }
+            fields = 0
+        }
+        FNR == 1 { flush() }
+        /^#/ { next }
+        /^[ \t]*$/ { flush(); next }
+        /^[ \t]/ { if (fields) { text[fields] = text[fields] $0 "\n"; value[fields] = value[fields] "\n" $0 }; next }
+        {
+            colon = index($0, ":"); fields++
+            field[fields] = substr($0, 1, colon - 1); value[fields] = substr($0, colon + 1)
+            text[fields] = $0 "\n"
+        }
+        END { flush() }' "${deb822[@]}" >"$2"
+
+    if [[ ! -s "$1" && ! -s "$2" ]]; then
+        echo "The machine's apt sources ($list, $parts) have no deb entry for ${suites//|/ or }." >&2
+        return 1
+    fi
+}
+
 build_dependencies() {
     # A private apt set-up: the machine's own sources and state are left as they are.
     local apt="$deps/apt"
     rm -rf "$apt" "$deps/src" "$deps/work" "$prefix"
     mkdir -p "$apt/sources.list.d" "$apt/preferences.d" "$apt/state/lists/partial" \
         "$apt/cache/archives/partial" "$deps/src" "$deps/work"
-    cat >"$apt/sources.list" <<SOURCES
-deb-src http://deb.debian.org/debian bookworm main
-deb-src http://deb.debian.org/debian bookworm-updates main
-SOURCES
+    machine_source_lists "$apt/sources.list" "$apt/sources.list.d/machine.sources" || return 1
     cat >"$apt/apt.conf" <<CONFIG
 Dir::Etc::SourceList "$apt/sources.list";
 Dir::Etc::SourceParts "$apt/sources.list.d";

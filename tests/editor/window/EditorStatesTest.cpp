@@ -71,6 +71,21 @@ bool ledLit(const juce::Image& shot)
 class EditorStates : public testing::Test
 {
 protected:
+    // The footer shows the hint of whatever the pointer is over, so the shots are taken with the
+    // pointer in the screen's far corner, outside the window (which opens at 40, 40), rather
+    // than wherever an earlier test left it: every run shows the footer's own hint.
+    static std::unique_ptr<Editor> openForShots(Processor& processor)
+    {
+        const auto corner = juce::Desktop::getInstance()
+                                .getDisplays()
+                                .getPrimaryDisplay()
+                                ->totalArea.getBottomRight() -
+                            juce::Point<int>(1, 1);
+        juce::Desktop::setMousePosition(corner);
+        pumpUntil([&] { return juce::Desktop::getMousePosition() == corner; }, 1000);
+        return openEditor(processor, true);
+    }
+
     juce::Image shoot(Editor& e, const juce::String& name)
     {
         pumpMessages(80); // let the peer paint what the refresh changed
@@ -87,7 +102,7 @@ protected:
 TEST_F(EditorStates, ScanThroughListeningToMidiReady)
 {
     ProcessorDriver driver;
-    auto editor = openEditor(driver.processor, true);
+    auto editor = openForShots(driver.processor);
     auto& e = *editor;
 
     // Idle.
@@ -137,7 +152,7 @@ TEST_F(EditorStates, ScanThroughListeningToMidiReady)
 TEST_F(EditorStates, GeneratingKeepsTheScanButtonDisabled)
 {
     ProcessorDriver driver;
-    auto editor = openEditor(driver.processor, true);
+    auto editor = openForShots(driver.processor);
     auto& e = *editor;
 
     A::clickScan(e);
@@ -154,7 +169,7 @@ TEST_F(EditorStates, GeneratingKeepsTheScanButtonDisabled)
 TEST_F(EditorStates, AStopTooSoonShowsTheError)
 {
     ProcessorDriver driver;
-    auto editor = openEditor(driver.processor, true);
+    auto editor = openForShots(driver.processor);
     auto& e = *editor;
 
     A::clickScan(e);

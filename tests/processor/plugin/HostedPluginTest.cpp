@@ -1,6 +1,7 @@
 // Loads the built VST3 bundle through the framework's VST3 hosting, as a DAW does.
 
 #include "tests/processor/capture/ScopedUserFolders.h"
+#include "tests/processor/plugin/BuiltBundle.h"
 #include "tests/processor/plugin/LayoutCases.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,15 +20,13 @@ class HostedPluginTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The module binary lives in <bundle>/Contents/<architecture>/.
-        const auto bundle =
-            juce::File(TAMBRELO_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+        const auto bundle = bundleUnderTest();
         ASSERT_EQ(bundle.getFileName(), "Quorvalent Tambrelo.vst3");
 
         juce::OwnedArray<juce::PluginDescription> found;
 #if JUCE_WINDOWS
         // The framework's Windows host opens the module file itself, not the bundle around it.
-        const auto path = juce::File(TAMBRELO_VST3_MODULE).getFullPathName();
+        const auto path = moduleUnderTest().getFullPathName();
 #else
         const auto path = bundle.getFullPathName();
 #endif

@@ -3,6 +3,7 @@
 // of the block before the plug-in sees the rest.
 
 #include "tests/processor/capture/ScopedUserFolders.h"
+#include "tests/processor/plugin/BuiltBundle.h"
 #include "tests/processor/plugin/HostedModule.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -92,7 +93,7 @@ protected:
     }
 
     ScopedUserFolders folders;
-    HostedModule module{TAMBRELO_VST3_MODULE};
+    HostedModule module{moduleUnderTest().getFullPathName().toRawUTF8()};
     Steinberg::IPtr<Steinberg::Vst::IComponent> component;
 };
 

@@ -2,6 +2,7 @@
 // the program list a host reads from the classes it creates.
 
 #include "tests/processor/capture/ScopedUserFolders.h"
+#include "tests/processor/plugin/BuiltBundle.h"
 
 #include <juce_core/juce_core.h>
 
@@ -80,7 +81,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(module.open(TAMBRELO_VST3_MODULE));
+        ASSERT_TRUE(module.open(moduleUnderTest().getFullPathName()));
 
         using GetFactory = IPluginFactory* (*)();
         exit = reinterpret_cast<Exit>(module.getFunction(exitName));

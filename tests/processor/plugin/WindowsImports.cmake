@@ -2,6 +2,8 @@ cmake_minimum_required(VERSION 3.22)
 # Reads a Windows binary's export and import tables with objdump and fails when it imports a DLL
 # that a bare Windows 10/11 x64 does not ship, or (with EXPORTS) when its exports differ:
 #   cmake -DOBJDUMP=... -DBINARY=... [-DEXPORTS=a,b,c] -P WindowsImports.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/ExpectExports.cmake)
+
 set(system_dlls
     advapi32 comdlg32 dxgi gdi32 imm32 kernel32 msvcrt ole32 oleaut32 rpcrt4 shell32 shlwapi
     user32 version wininet winmm ws2_32 wsock32)
@@ -39,11 +41,5 @@ if(DEFINED EXPORTS)
         string(REGEX REPLACE "\\[ *[0-9]+\\] " "" name "${line}")
         list(APPEND exports ${name})
     endforeach()
-    string(REPLACE "," ";" expected "${EXPORTS}")
-    list(SORT exports)
-    list(SORT expected)
-    message(STATUS "exports: ${exports}")
-    if(NOT exports STREQUAL expected)
-        message(SEND_ERROR "${BINARY} exports \"${exports}\", not \"${expected}\"")
-    endif()
+    expect_exports(${BINARY} "${exports}" ${EXPORTS})
 endif()
