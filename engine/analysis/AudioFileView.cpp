@@ -1,5 +1,7 @@
 #include "engine/analysis/AudioFileView.h"
 
+#include "engine/analysis/RegularFile.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,7 +16,7 @@ constexpr int layoutBufferBytes = 4096;
 class ViewStream : public juce::InputStream
 {
 public:
-    ViewStream(std::unique_ptr<juce::FileInputStream> source, AudioFileView parts)
+    ViewStream(std::unique_ptr<juce::InputStream> source, AudioFileView parts)
         : file(std::move(source)), view(std::move(parts)),
           total((juce::int64)view.header.getSize() + view.audioBytes)
     {
@@ -54,7 +56,7 @@ public:
     }
 
 private:
-    std::unique_ptr<juce::FileInputStream> file;
+    std::unique_ptr<juce::InputStream> file;
     AudioFileView view;
     juce::int64 total;
     juce::int64 position = 0;
@@ -76,7 +78,7 @@ std::unique_ptr<juce::AudioFormatReader>
 createViewedReader(const juce::File& file, juce::AudioFormat& format,
                    std::optional<AudioFileView> (*describe)(juce::InputStream&))
 {
-    auto stream = file.createInputStream();
+    auto stream = openRegularFile(file);
     if (stream == nullptr)
         return nullptr;
     std::optional<AudioFileView> view;
