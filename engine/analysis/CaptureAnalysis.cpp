@@ -32,10 +32,10 @@ constexpr double minimumSampleRate = 1000.0;
 constexpr double maximumSampleRate = 768000.0;
 
 // No capture holds more bars than 300 seconds of the shortest bar a host may report (1/256 at
-// 999 BPM): 319,680, and one for a capture a hair longer. The song map and the arrangement
-// take those in seconds and about 120 MB. A file of more bars (a terabyte of 8-bit audio at
-// 1 kHz makes 5.9e8 at 128 BPM) is not one the engine can hold: it takes the reader-failed
-// fallback before a sample is read.
+// 999 BPM): 319,680, and one for a capture a hair longer. The whole generation takes about 4 s
+// and 100 MB for those. A file of more bars (a terabyte of 8-bit audio at 1 kHz makes 5.9e8
+// at 128 BPM) is not one the engine can hold: it takes the reader-failed fallback before a
+// sample is read.
 constexpr int maximumAnalysedBars =
     static_cast<int>(maxCaptureSeconds * maxHostBpm * maxMetreDenominator / (60.0 * 4.0)) + 1;
 
