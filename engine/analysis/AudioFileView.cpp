@@ -11,6 +11,9 @@ namespace
 {
 
 constexpr int layoutBufferBytes = 4096;
+// The reader asks for each bar at its position in pieces of at most 5760 bytes, and a bar can
+// be a single sample: the audio is read through a buffer rather than one system call a piece.
+constexpr int audioBufferBytes = 1 << 16;
 
 // The made header, then the file's audio bytes.
 class ViewStream : public juce::InputStream
@@ -90,7 +93,10 @@ createViewedReader(const juce::File& file, juce::AudioFormat& format,
         return nullptr;
     // The reader owns the view, or deletes it when it cannot read it.
     return std::unique_ptr<juce::AudioFormatReader>(
-        format.createReaderFor(new ViewStream(std::move(stream), std::move(*view)), true));
+        format.createReaderFor(new ViewStream(std::make_unique<juce::BufferedInputStream>(
+                                                  stream.release(), audioBufferBytes, true),
+                                              std::move(*view)),
+                               true));
 }
 
 } // namespace tambrelo
