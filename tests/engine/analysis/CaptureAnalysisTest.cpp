@@ -1,5 +1,6 @@
 #include "engine/analysis/CaptureAnalysis.h"
 
+#include "engine/analysis/CheckedAudioReader.h"
 #include "engine/analysis/SectionLabelling.h"
 #include "tests/engine/analysis/AiffBytes.h"
 #include "tests/engine/analysis/AnalysisFixtures.h"
@@ -636,7 +637,7 @@ TEST(CaptureAnalysis, SamplesOfFewerBitsAreReadFromTheirContainers)
 TEST(CaptureAnalysis, OnlyARegularFileIsOpened)
 {
 #if JUCE_WINDOWS
-    GTEST_SKIP() << "FIFOs are a POSIX kind of file";
+    GTEST_SKIP() << "FIFOs are POSIX files, and the framework's File cannot name a Windows pipe";
 #else
     test::TempFolder temp;
     const auto fifo = temp.file("song.wav");
@@ -644,6 +645,8 @@ TEST(CaptureAnalysis, OnlyARegularFileIsOpened)
     const auto result = analyseCaptureLocally(fifo, {}, {});
     EXPECT_EQ(result.statusText, "Local analysis fallback: WAV reader failed.");
     EXPECT_EQ(result.bars, 24);
+    // The reader the tools use too.
+    EXPECT_EQ(createCheckedAudioReader(fifo), nullptr);
 #endif
 }
 
