@@ -107,7 +107,7 @@ if ((run_fuzzers)); then
 
     echo "== libFuzzer targets: a bounded number of inputs each, all at once"
     # target, seed corpus, jobs (processes), inputs per job, largest input in bytes
-    fuzzers=("wav_analysis wav-analysis 2 150000 8192"
+    fuzzers=("wav_analysis wav-analysis 2 150000 20480"
         "pipeline pipeline 4 10000 8192"
         "state_restore state-restore 2 60000 4096")
     pids=()

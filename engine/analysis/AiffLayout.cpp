@@ -17,7 +17,16 @@ constexpr juce::uint32 plainCommonBytes = 18;
 constexpr juce::uint32 typedCommonBytes = 22;
 constexpr int framesOffset = 2;
 constexpr int bitsOffset = 6;
+constexpr int rateOffset = 8;
+constexpr int compressionOffset = 18;
 constexpr int maxSampleBits = 32;
+constexpr int floatBits = 32;
+
+// The reader reads a rate of 2 to 2^29 Hz from the 80-bit float: a sign bit of 0, an exponent
+// of 0x4000 to 0x401c, then the mantissa's first 32 bits shifted down; else it reads none.
+constexpr int lowestRateExponent = 0x4000;
+constexpr int highestRateExponent = 0x401c;
+constexpr int rateShiftBase = 16414;
 
 constexpr int soundHeaderBytes = 8; // "SSND" offset and block size, before the audio
 
@@ -27,6 +36,51 @@ constexpr juce::int64 maxFormBytes = std::numeric_limits<juce::int32>::max();
 juce::uint32 uint32At(const char* bytes)
 {
     return juce::ByteOrder::bigEndianInt(bytes);
+}
+
+// The rate in whole hertz as the reader reads it from the "COMM" body; 0 where it reads none.
+juce::uint32 readerRate(const char* common)
+{
+    const int exponent = (int)juce::ByteOrder::bigEndianShort(common + rateOffset);
+    if (exponent < lowestRateExponent || exponent > highestRateExponent)
+        return 0;
+    return uint32At(common + rateOffset + 2) >> (rateShiftBase - exponent);
+}
+
+// A plain "COMM" holds big-endian integers; a longer one names the compression, of which the
+// reader knows integers of either byte order and floats.
+SampleKind sampleKind(const juce::MemoryBlock& common)
+{
+    if (common.getSize() < typedCommonBytes)
+        return SampleKind::integer;
+    const auto* type = static_cast<const char*>(common.getData()) + compressionOffset;
+    if (isChunkId(type, "NONE") || isChunkId(type, "twos") || isChunkId(type, "sowt"))
+        return SampleKind::integer;
+    if (isChunkId(type, "fl32") || isChunkId(type, "FL32"))
+        return SampleKind::floating;
+    return SampleKind::unknown;
+}
+
+// The bytes of one frame, once the reader is shown samples of fewer bits than their container
+// as the container (they fill its most significant bits, the rest is zero, so the container
+// read whole is the sample; the reader itself would copy nothing of them); 0 when the reader
+// cannot read the format soundly: no or more than maxAudioFileChannels channels (a count it
+// reads as negative never finishes a read), 0 or more than 32 bits, floats of other than 32
+// bits (it reads such integers as floats), no rate or an unknown compression.
+int makeReadable(juce::MemoryBlock& common)
+{
+    auto* body = static_cast<char*>(common.getData());
+    const int channels = (juce::int16)juce::ByteOrder::bigEndianShort(body);
+    const int bits = (juce::int16)juce::ByteOrder::bigEndianShort(body + bitsOffset);
+    const auto kind = sampleKind(common);
+    if (channels < 1 || channels > maxAudioFileChannels || bits < 1 || bits > maxSampleBits ||
+        kind == SampleKind::unknown || (kind == SampleKind::floating && bits != floatBits) ||
+        readerRate(body) == 0)
+        return 0;
+    const int containerBytes = (bits + 7) / 8;
+    body[bitsOffset] = 0;
+    body[bitsOffset + 1] = (char)(containerBytes * 8);
+    return channels * containerBytes;
 }
 
 // The header the reader sees: the format with the frames really there, and one "SSND" chunk of
@@ -116,16 +170,11 @@ std::optional<AiffLayout> readAiffLayout(juce::InputStream& stream)
                 if (!readBytesAt(stream, body, layout.common.getData(),
                                  (int)layout.common.getSize()))
                     return std::nullopt;
-                const auto* common = static_cast<const char*>(layout.common.getData());
-                const int channels = (juce::int16)juce::ByteOrder::bigEndianShort(common);
-                const int bits = (juce::int16)juce::ByteOrder::bigEndianShort(common + bitsOffset);
-                if (channels < 1 || channels > maxAudioFileChannels || bits < 1 ||
-                    bits > maxSampleBits)
-                    return std::nullopt;
-                layout.frameBytes = (channels * bits) >> 3;
+                layout.frameBytes = makeReadable(layout.common);
                 if (layout.frameBytes < 1)
                     return std::nullopt;
-                layout.claimedFrames = uint32At(common + framesOffset);
+                layout.claimedFrames =
+                    uint32At(static_cast<const char*>(layout.common.getData()) + framesOffset);
             }
         }
 

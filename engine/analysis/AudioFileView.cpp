@@ -1,5 +1,7 @@
 #include "engine/analysis/AudioFileView.h"
 
+#include "engine/analysis/RegularFile.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,12 +11,15 @@ namespace
 {
 
 constexpr int layoutBufferBytes = 4096;
+// The reader asks for each bar at its position in pieces of at most 5760 bytes, and a bar can
+// be a single sample: the audio is read through a buffer rather than one system call a piece.
+constexpr int audioBufferBytes = 1 << 16;
 
 // The made header, then the file's audio bytes.
 class ViewStream : public juce::InputStream
 {
 public:
-    ViewStream(std::unique_ptr<juce::FileInputStream> source, AudioFileView parts)
+    ViewStream(std::unique_ptr<juce::InputStream> source, AudioFileView parts)
         : file(std::move(source)), view(std::move(parts)),
           total((juce::int64)view.header.getSize() + view.audioBytes)
     {
@@ -54,7 +59,7 @@ public:
     }
 
 private:
-    std::unique_ptr<juce::FileInputStream> file;
+    std::unique_ptr<juce::InputStream> file;
     AudioFileView view;
     juce::int64 total;
     juce::int64 position = 0;
@@ -76,7 +81,7 @@ std::unique_ptr<juce::AudioFormatReader>
 createViewedReader(const juce::File& file, juce::AudioFormat& format,
                    std::optional<AudioFileView> (*describe)(juce::InputStream&))
 {
-    auto stream = file.createInputStream();
+    auto stream = openRegularFile(file);
     if (stream == nullptr)
         return nullptr;
     std::optional<AudioFileView> view;
@@ -88,7 +93,10 @@ createViewedReader(const juce::File& file, juce::AudioFormat& format,
         return nullptr;
     // The reader owns the view, or deletes it when it cannot read it.
     return std::unique_ptr<juce::AudioFormatReader>(
-        format.createReaderFor(new ViewStream(std::move(stream), std::move(*view)), true));
+        format.createReaderFor(new ViewStream(std::make_unique<juce::BufferedInputStream>(
+                                                  stream.release(), audioBufferBytes, true),
+                                              std::move(*view)),
+                               true));
 }
 
 } // namespace tambrelo

@@ -16,6 +16,14 @@ namespace tambrelo
 // the readers' 5760-byte copy buffers (a wider frame is never read to the end).
 constexpr int maxAudioFileChannels = 256;
 
+// The samples a format holds, as the readers know them: integers, floats, or neither.
+enum class SampleKind
+{
+    integer,
+    floating,
+    unknown
+};
+
 // What a reader is shown of a file.
 struct AudioFileView
 {
@@ -31,7 +39,8 @@ bool readBytesAt(juce::InputStream& stream, juce::int64 position, void* destinat
 bool isChunkId(const char* bytes, const char* id);
 
 // The format's reader on the view that `describe` gives for the file (reading its chunk headers
-// through a buffer), or nullptr when the file cannot be opened or `describe` finds it unsound.
+// through a buffer), or nullptr when the file is not a regular file that opens (openRegularFile)
+// or `describe` finds it unsound.
 std::unique_ptr<juce::AudioFormatReader>
 createViewedReader(const juce::File& file, juce::AudioFormat& format,
                    std::optional<AudioFileView> (*describe)(juce::InputStream&));

@@ -29,7 +29,8 @@ struct LocalAnalysisResult
 double secondsPerBar(const HostMusicalContext& context);
 
 // Reads the capture one bar at a time, measures every bar and labels the sections. Never
-// fails: a missing, unreadable, short or silent capture gives a fallback result that says why.
+// fails: a missing, unreadable, short or silent capture gives a fallback result that says why,
+// as does a file of more bars than the longest capture can hold (the reader-failed one).
 LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
                                           const HostMusicalContext& context,
                                           const DspControls& controls);

@@ -1,6 +1,7 @@
 #include "engine/analysis/CheckedAudioReader.h"
 
 #include "engine/analysis/AiffLayout.h"
+#include "engine/analysis/RegularFile.h"
 #include "engine/analysis/WavLayout.h"
 
 namespace tambrelo
@@ -14,7 +15,12 @@ std::unique_ptr<juce::AudioFormatReader> createCheckedAudioReader(const juce::Fi
         return createCheckedAiffReader(file);
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file));
+    for (auto* format : formats)
+        if (format->canHandleFile(file))
+            if (auto stream = openRegularFile(file))
+                if (auto* reader = format->createReaderFor(stream.release(), true))
+                    return std::unique_ptr<juce::AudioFormatReader>(reader);
+    return nullptr;
 }
 
 } // namespace tambrelo

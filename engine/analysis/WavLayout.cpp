@@ -1,6 +1,8 @@
 #include "engine/analysis/WavLayout.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace tambrelo
 {
@@ -15,11 +17,82 @@ constexpr juce::uint32 unknownSize32 = 0xffffffffu;
 constexpr juce::uint32 minFormatBytes = 16;
 constexpr juce::uint32 maxFormatBytes = 40;
 constexpr juce::int64 minDs64Bytes = 28; // RIFF size, data size, sample count, table length
-constexpr int channelsOffset = 2;        // in the format body
+
+// The format body: tag, channels, rate, bytes per second, frame bytes, bits; an extensible
+// format (tag 0xfffe, 40 bytes) adds valid bits, channel mask and the sub-format's GUID.
+constexpr int channelsOffset = 2;
+constexpr int rateOffset = 4;
+constexpr int frameBytesOffset = 12;
+constexpr int bitsOffset = 14;
+constexpr int subFormatOffset = 24;
+constexpr juce::uint32 extensibleFormatBytes = 40;
+constexpr int pcmTag = 1;
+constexpr int floatTag = 3;
+constexpr int extensibleTag = 0xfffe;
+
+// The sub-formats the reader knows, as the file holds their GUIDs.
+constexpr char pcmGuid[] = "\x01\0\0\0\0\0\x10\0\x80\0\0\xaa\0\x38\x9b\x71";
+constexpr char floatGuid[] = "\x03\0\0\0\0\0\x10\0\x80\0\0\xaa\0\x38\x9b\x71";
+constexpr char ambisonicGuid[] = "\x01\0\0\0\x21\x07\xd3\x11\x86\x44\xc8\xc1\xca\0\0\0";
+
+// The reader copies samples of 8, 16, 24 and 32 bits, floats of 32 only.
+constexpr int maxSampleBits = 32;
+constexpr int floatBits = 32;
 
 juce::uint32 uint32At(const char* bytes)
 {
     return juce::ByteOrder::littleEndianInt(bytes);
+}
+
+int uint16At(const char* bytes)
+{
+    return (int)juce::ByteOrder::littleEndianShort(bytes);
+}
+
+SampleKind sampleKind(const juce::MemoryBlock& format)
+{
+    const auto* body = static_cast<const char*>(format.getData());
+    const int tag = uint16At(body);
+    if (tag == pcmTag)
+        return SampleKind::integer;
+    if (tag == floatTag)
+        return SampleKind::floating;
+    if (tag != extensibleTag || format.getSize() < extensibleFormatBytes)
+        return SampleKind::unknown;
+    const auto* guid = body + subFormatOffset;
+    if (std::memcmp(guid, pcmGuid, 16) == 0 || std::memcmp(guid, ambisonicGuid, 16) == 0)
+        return SampleKind::integer;
+    return std::memcmp(guid, floatGuid, 16) == 0 ? SampleKind::floating : SampleKind::unknown;
+}
+
+// Whether the reader can read the format soundly, once it is shown samples of fewer bits than
+// their container as the container: such samples fill its most significant bits, the rest is
+// zero, so the container read whole is the sample. The reader itself would take 12 bits as
+// 1.5 bytes, copy nothing and find twice the frames there are; past 64 bits it divides the
+// bytes per second by the rate (INT_MIN by -1 at 0xffffffff Hz) and makes frames of up to
+// 2 GB, which it never finishes reading; and it reads integers of other sizes than 32 bits as
+// floats when the format says floats.
+bool makeReadable(juce::MemoryBlock& format)
+{
+    auto* body = static_cast<char*>(format.getData());
+    const int channels = uint16At(body + channelsOffset);
+    const juce::uint32 rate = uint32At(body + rateOffset);
+    const int bits = uint16At(body + bitsOffset);
+    const auto kind = sampleKind(format);
+    if (channels < 1 || channels > maxAudioFileChannels || rate < 1 ||
+        rate > (juce::uint32)std::numeric_limits<int>::max() || kind == SampleKind::unknown ||
+        bits < 1 || bits > maxSampleBits || (kind == SampleKind::floating && bits != floatBits))
+        return false;
+    if (bits % 8 == 0)
+        return true;
+    // The frame size the file gives must agree with whole-byte containers.
+    const int containerBytes = (bits + 7) / 8;
+    if (uint16At(body + frameBytesOffset) != channels * containerBytes)
+        return false;
+    const auto containerBits = (juce::uint16)(containerBytes * 8);
+    body[bitsOffset] = (char)(containerBits & 0xff);
+    body[bitsOffset + 1] = (char)(containerBits >> 8);
+    return true;
 }
 
 // The header the reader sees: the format and one data chunk of exactly the bytes present.
@@ -117,9 +190,7 @@ std::optional<WavLayout> readWavLayout(juce::InputStream& stream)
             layout.format.setSize(std::min(size, maxFormatBytes));
             if (!readBytesAt(stream, body, layout.format.getData(), (int)layout.format.getSize()))
                 return std::nullopt;
-            const auto channels = (int)juce::ByteOrder::littleEndianShort(
-                static_cast<const char*>(layout.format.getData()) + channelsOffset);
-            if (channels < 1 || channels > maxAudioFileChannels)
+            if (!makeReadable(layout.format))
                 return std::nullopt;
         }
         position = body + size + (size & 1u);

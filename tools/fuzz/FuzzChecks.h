@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tambrelo::fuzz
 {
@@ -35,6 +36,14 @@ inline juce::File writeScratchFile(const char* name, const std::uint8_t* data, s
     const auto file = scratchFile(name);
     file.replaceWithData(data, size);
     return file;
+}
+
+// The name a capture's bytes are written under. The analysis picks the reader by the file's
+// extension, so bytes that begin as an AIFF file are written as one, to reach the AIFF checks
+// and reader too.
+inline const char* captureName(const std::uint8_t* data, size_t size)
+{
+    return size >= 4 && std::memcmp(data, "FORM", 4) == 0 ? "capture.aiff" : "capture.wav";
 }
 
 [[noreturn]] inline void fail(const char* what)

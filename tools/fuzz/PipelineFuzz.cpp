@@ -1,8 +1,8 @@
 // libFuzzer target: the whole generation pipeline. The input's last bytes choose the host
 // context, the feel, the six controls, the fill style and the engine mode (each either a value
 // a host or the editor gives or any value of its type); the bytes before them are the capture
-// WAV. The pipeline must normalise the context, give a complete analysis, and write a MIDI file
-// of an arrangement whose bars match its sections.
+// (an AIFF file where they begin as one, else a WAV file). The pipeline must normalise the context,
+// give a complete analysis, and write a MIDI file of an arrangement whose bars match its sections.
 
 #include "engine/pipeline/GenerationPipeline.h"
 #include "tools/fuzz/FuzzChecks.h"
@@ -52,10 +52,9 @@ int smallOrAny(FuzzedDataProvider& input, int smallest, int largest)
 const std::array<const char*, 10> feels{"pop",      "edm", "house", "trap",  "acoustic",
                                         "synthpop", "",    " EDM ", "polka", "\xc3\xa9"};
 
-GenerationRequest makeRequest(FuzzedDataProvider& input, const juce::File& wav)
+GenerationRequest makeRequest(FuzzedDataProvider& input)
 {
     GenerationRequest request;
-    request.wav = wav;
     request.context.hasBpm = input.ConsumeBool();
     request.context.bpm = tempo(input);
     request.context.hasTimeSignature = input.ConsumeBool();
@@ -76,10 +75,10 @@ GenerationRequest makeRequest(FuzzedDataProvider& input, const juce::File& wav)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const auto wav = fuzz::scratchFile("capture.wav");
-    auto request = makeRequest(input, wav);
+    auto request = makeRequest(input);
     const auto bytes = input.ConsumeRemainingBytes<std::uint8_t>();
-    wav.replaceWithData(bytes.data(), bytes.size());
+    request.wav = fuzz::writeScratchFile(fuzz::captureName(bytes.data(), bytes.size()),
+                                         bytes.data(), bytes.size());
 
     const auto midi = fuzz::scratchFile("drums.mid");
     const auto outcome = runGenerationPipeline(request, midi);

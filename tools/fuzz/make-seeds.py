@@ -83,6 +83,51 @@ def aiff(samples, rate):
     return b"FORM" + struct.pack(">I", len(body)) + body
 
 
+def be_chunk(tag, body):
+    pad = b"\0" if len(body) % 2 else b""
+    return tag + struct.pack(">I", len(body)) + body + pad
+
+
+def aiff_samples(samples, bits, channels, little_endian=False, floats=False):
+    """Interleaved frames, the second channel at half level; samples of fewer bits than their
+    container fill its most significant bits."""
+    order = "<" if little_endian else ">"
+    container = (bits + 7) // 8 * 8
+    out = []
+    for x in samples:
+        for c in range(channels):
+            y = x if c == 0 else 0.5 * x
+            if floats:
+                out.append(struct.pack(order + "f", y))
+                continue
+            value = int(round(y * (2 ** (bits - 1) - 1))) << (container - bits)
+            out.append(value.to_bytes(container // 8, "little" if little_endian else "big",
+                                      signed=True))
+    return b"".join(out)
+
+
+def aiff_file(samples, rate, bits=16, channels=1, compression=None, before=b""):
+    """An AIFF file, or an AIFF-C one (with its version chunk) when a compression is named;
+    `before` is chunks ahead of the format."""
+    little = compression == b"sowt"
+    floats = compression in (b"fl32", b"FL32")
+    comm = struct.pack(">hIh", channels, len(samples), bits) + extended(rate)
+    kind = b"AIFF"
+    if compression is not None:
+        comm += compression + b"\0\0"  # and an empty name
+        kind = b"AIFC"
+        before = be_chunk(b"FVER", struct.pack(">I", 0xA2805140)) + before
+    ssnd = struct.pack(">II", 0, 0) + aiff_samples(samples, bits, channels, little, floats)
+    body = kind + before + be_chunk(b"COMM", comm) + be_chunk(b"SSND", ssnd)
+    return b"FORM" + struct.pack(">I", len(body)) + body
+
+
+# The lowest rate the analysis reads: seeds at it hold enough bars to be measured, not only
+# their headers read.
+MEASURED_RATE = 1000
+MEASURED_BARS = 5
+
+
 def wav_seeds():
     rate = 32
     mono16 = pcm(song(rate), 16)
@@ -91,6 +136,14 @@ def wav_seeds():
     floats[20] = float("inf")
     extensible = struct.pack("<HHIIHHHHI16s", 0xFFFE, 2, 16, 16 * 4, 4, 16, 22, 16, 0x3,
                              bytes.fromhex("0100000000001000800000aa00389b71"))
+    extensible_float = struct.pack("<HHIIHHHHI16s", 0xFFFE, 1, 16, 16 * 4, 4, 32, 22, 32, 0x4,
+                                   bytes.fromhex("0300000000001000800000aa00389b71"))
+    pcm12_format = struct.pack("<HHIIHH", 1, 1, MEASURED_RATE, MEASURED_RATE * 2, 2, 12)
+    measured = song(MEASURED_RATE, MEASURED_BARS)
+    marker = struct.pack(">HI", 1, 0) + b"\x03cue"
+    aiff_metadata = (be_chunk(b"MARK", struct.pack(">H", 1) + marker)
+                     + be_chunk(b"COMT", struct.pack(">HIHH", 1, 0, 1, 4) + b"note")
+                     + be_chunk(b"INST", bytes(20)) + be_chunk(b"cate", b"Drums\0"))
     info = chunk(b"LIST", b"INFO" + chunk(b"INAM", b"seed\0"))
     cue = chunk(b"cue ", struct.pack("<I", 1) + struct.pack("<II4sIII", 1, 0, b"data", 0, 0, 96))
     return {
@@ -112,6 +165,20 @@ def wav_seeds():
         "pcm16-mono.aiff": aiff(song(rate), rate),
         "silent.wav": riff(chunk(b"fmt ", fmt_body(1, 1, rate, 16)),
                            chunk(b"data", bytes(len(mono16)))),
+        "float32-extensible.wav": riff(chunk(b"fmt ", extensible_float),
+                                       chunk(b"data", pcm(song(16), 32))),
+        # Measured: five bars of 8-bit audio, and of 12 bits in 16-bit containers.
+        "pcm8-measured.wav": riff(chunk(b"fmt ", fmt_body(1, 1, MEASURED_RATE, 8)),
+                                  chunk(b"data", pcm(measured, 8))),
+        "pcm12-measured.wav": riff(chunk(b"fmt ", pcm12_format),
+                                   chunk(b"data", aiff_samples(measured, 12, 1, True))),
+        # AIFF and AIFF-C: integers of each size and byte order, floats, metadata chunks.
+        "aiff8-measured.aiff": aiff_file(measured, MEASURED_RATE, 8),
+        "aifc-sowt12-measured.aiff": aiff_file(measured, MEASURED_RATE, 12, 1, b"sowt"),
+        "aiff24-stereo.aiff": aiff_file(song(16), 16, 24, 2),
+        "aifc-none32.aiff": aiff_file(song(16), 16, 32, 1, b"NONE"),
+        "aifc-fl32-stereo.aiff": aiff_file(floats, 16, 32, 2, b"fl32"),
+        "aiff-metadata.aiff": aiff_file(song(rate), rate, before=aiff_metadata),
     }
 
 
@@ -178,9 +245,9 @@ def main():
         # The pipeline reads its settings from the input's end: all-zero bytes choose any-value
         # fields, all-one bytes values a host gives.
         "pipeline": {
-            name.replace(".wav", "-%s.bin" % tail_name): data + tail
+            name.rsplit(".", 1)[0] + "-%s.bin" % tail_name: data + tail
             for name, data in wavs.items() if name in ("pcm16-mono.wav", "extensible-stereo.wav",
-                                                       "too-short.wav")
+                                                       "too-short.wav", "aiff24-stereo.aiff")
             for tail_name, tail in (("zeros", bytes(64)), ("ones", b"\x01" * 64),
                                     ("high", b"\xff" * 64))
         },

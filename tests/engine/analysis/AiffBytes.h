@@ -48,6 +48,14 @@ inline std::string commonBody(std::uint16_t channels, std::uint32_t frames, std:
     return be16(channels) + be32(frames) + be16(bits) + extendedRate(rate);
 }
 
+// The body of an AIFF-C "COMM" chunk: the plain body, the compression type and an empty name.
+inline std::string typedCommonBody(std::uint16_t channels, std::uint32_t frames, std::uint32_t rate,
+                                   std::uint16_t bits, const char* compression)
+{
+    return commonBody(channels, frames, rate, bits) + std::string(compression, 4) +
+           std::string(2, '\0');
+}
+
 // An "SSND" body: offset and block size 0, then the audio.
 inline std::string soundBody(const std::string& audio)
 {
@@ -60,6 +68,12 @@ inline std::string formAiff(const std::string& chunks, std::int64_t formSize = -
     const auto size = formSize < 0 ? static_cast<std::uint32_t>(4 + chunks.size())
                                    : static_cast<std::uint32_t>(formSize);
     return "FORM" + be32(size) + "AIFF" + chunks;
+}
+
+// "FORM", its real size, "AIFC" and the chunks.
+inline std::string formAifc(const std::string& chunks)
+{
+    return "FORM" + be32(static_cast<std::uint32_t>(4 + chunks.size())) + "AIFC" + chunks;
 }
 
 // 16-bit little-endian samples as AIFF's big-endian ones.

@@ -109,7 +109,6 @@ TEST(AiffLayout, FilesThatCannotBeReadSoundly)
         {"257 channels", formAiff(aiffChunk("COMM", commonBody(257, 500, 8000)) + sound)},
         {"no bits", formAiff(aiffChunk("COMM", commonBody(1, 500, 8000, 0)) + sound)},
         {"64 bits", formAiff(aiffChunk("COMM", commonBody(1, 500, 8000, 64)) + sound)},
-        {"frames of no bytes", formAiff(aiffChunk("COMM", commonBody(1, 500, 8000, 4)) + sound)},
         {"no SSND", formAiff(common + aiffChunk("MARK", be16(0)))},
         {"no format", formAiff(sound)},
         {"an SSND of 4 bytes", formAiff(common + aiffChunk("SSND", be32(0)))},
@@ -118,6 +117,23 @@ TEST(AiffLayout, FilesThatCannotBeReadSoundly)
         {"an offset past the end",
          formAiff(common + aiffChunk("SSND", be32(0x7ffffff0) + be32(0) + audio))},
         {"the audio beyond the FORM size", formAiff(common + sound, 30)},
+        // The reader reads these integers as floats.
+        {"floats of 16 bits",
+         test::formAifc(aiffChunk("COMM", test::typedCommonBody(1, 500, 8000, 16, "fl32")) +
+                        sound)},
+        {"floats of 24 bits",
+         test::formAifc(aiffChunk("COMM", test::typedCommonBody(1, 500, 8000, 24, "FL32")) +
+                        sound)},
+        {"an unknown compression",
+         test::formAifc(aiffChunk("COMM", test::typedCommonBody(1, 500, 8000, 16, "ima4")) +
+                        sound)},
+        {"a rate of 0",
+         formAiff(aiffChunk("COMM", commonBody(1, 500, 8000).substr(0, 8) + std::string(10, '\0')) +
+                  sound)},
+        {"a negative rate",
+         formAiff(aiffChunk("COMM", commonBody(1, 500, 8000).substr(0, 8) + "\xc0\x0b" +
+                                        test::extendedRate(8000).substr(2)) +
+                  sound)},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(layoutOf(c.bytes).has_value()) << c.name;
@@ -125,6 +141,41 @@ TEST(AiffLayout, FilesThatCannotBeReadSoundly)
     EXPECT_TRUE(
         layoutOf(formAiff(aiffChunk("COMM", commonBody(maxAudioFileChannels, 2, 8000)) + sound))
             .has_value());
+}
+
+// Samples of fewer bits than their container hold its most significant bits: the reader, which
+// knows only whole bytes, is shown the container's size.
+TEST(AiffLayout, SamplesAreReadAsTheirContainers)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int bits, frameBytes;
+    } cases[] = {
+        {"16 bits", formAiff(aiffChunk("COMM", commonBody(2, 250, 8000, 16)) + sound), 16, 4},
+        {"12 bits", formAiff(aiffChunk("COMM", commonBody(1, 500, 8000, 12)) + sound), 16, 2},
+        {"12 bits, stereo", formAiff(aiffChunk("COMM", commonBody(2, 250, 8000, 12)) + sound), 16,
+         4},
+        {"20 bits", formAiff(aiffChunk("COMM", commonBody(1, 333, 8000, 20)) + sound), 24, 3},
+        {"4 bits", formAiff(aiffChunk("COMM", commonBody(1, 1000, 8000, 4)) + sound), 8, 1},
+        {"12 bits, little-endian",
+         test::formAifc(aiffChunk("COMM", test::typedCommonBody(1, 500, 8000, 12, "sowt")) + sound),
+         16, 2},
+        {"floats",
+         test::formAifc(aiffChunk("COMM", test::typedCommonBody(1, 250, 8000, 32, "fl32")) + sound),
+         32, 4},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto layout = layoutOf(c.bytes);
+        ASSERT_TRUE(layout.has_value());
+        EXPECT_EQ(layout->frameBytes, c.frameBytes);
+        EXPECT_EQ(layout->frames, 1000 / c.frameBytes);
+        const auto* shown = static_cast<const char*>(layout->common.getData());
+        EXPECT_EQ(juce::ByteOrder::bigEndianShort(shown + 6), c.bits);
+    }
 }
 
 // The reader sees the format and the audio that are there, and none of the file's metadata.

@@ -1,5 +1,6 @@
 #include "engine/analysis/CaptureAnalysis.h"
 
+#include "engine/analysis/CheckedAudioReader.h"
 #include "engine/analysis/SectionLabelling.h"
 #include "tests/engine/analysis/AiffBytes.h"
 #include "tests/engine/analysis/AnalysisFixtures.h"
@@ -11,6 +12,10 @@
 #include <limits>
 #include <regex>
 #include <string>
+
+#if !JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
 
 namespace tambrelo
 {
@@ -473,6 +478,13 @@ TEST(CaptureAnalysis, DamagedWavFilesAreReadAsWhatTheyHold)
         riffWave(chunk("fmt ", test::pcmFormat(1, 999)) + chunk("data", audio)),
         riffWave(chunk("fmt ", test::pcmFormat(1, 768001)) + chunk("data", audio)),
         riffWave(chunk("fmt ", test::pcmFormat(1, 2000000000)) + chunk("data", audio, 0xffffffffu)),
+        // The framework's reader divided INT_MIN by -1 on this one.
+        riffWave(chunk("fmt ", test::rawFormat(1, 1, 0xffffffffu, 0x80000000u, 1, 65)) +
+                 chunk("data", audio)),
+        // ... and read these integers as floats (a peak RMS of 4e37).
+        riffWave(chunk("fmt ", test::waveFormat(3, 1, 8000, 16, 16)) + chunk("data", audio)),
+        riffWave(chunk("fmt ", test::extensibleFormat(1, 8000, 16, test::floatSubFormat)) +
+                 chunk("data", audio)),
     };
     for (const auto& bytes : unsound)
     {
@@ -549,10 +561,12 @@ TEST(CaptureAnalysis, DamagedAiffFilesAreReadAsWhatTheyHold)
         formAiff(aiffChunk("INST", "", 0xfffffff0u) + common + sound),
         formAiff(sound + aiffChunk("COMM", commonBody(65535, frames, 8000))),
         formAiff(aiffChunk("COMM", commonBody(3000, frames, 8000)) + claimingSound),
-        formAiff(sound + aiffChunk("COMM", commonBody(1, frames, 8000, 4))),
         formAiff(aiffChunk("COMM", commonBody(1, 0x7fffffffu, 1)) + claimingSound),
         formAiff(aiffChunk("COMM", commonBody(1, frames, 999)) + sound),
         formAiff(aiffChunk("COMM", commonBody(1, frames, 768001)) + sound),
+        // The framework's reader read these integers as floats.
+        test::formAifc(aiffChunk("COMM", test::typedCommonBody(1, frames, 8000, 16, "fl32")) +
+                       sound),
     };
     for (const auto& bytes : unsound)
     {
@@ -563,6 +577,125 @@ TEST(CaptureAnalysis, DamagedAiffFilesAreReadAsWhatTheyHold)
         EXPECT_EQ(result.bars, 24);
         EXPECT_EQ(result.durationSeconds, 0.0);
     }
+
+    // Samples of 4 bits, whose frames of no bytes once divided by zero, are read from their
+    // byte containers: the frames the format gives, from the first half of the audio.
+    const auto fourBits = temp.file("four-bits.aiff");
+    ASSERT_TRUE(test::writeBytes(
+        fourBits, formAiff(sound + aiffChunk("COMM", commonBody(1, frames, 8000, 4)))));
+    const auto nibbles = analyseCaptureLocally(fourBits, {}, {});
+    EXPECT_DOUBLE_EQ(nibbles.durationSeconds, intact.durationSeconds);
+    EXPECT_FALSE(nibbles.usedFallback);
+}
+
+// Samples of 12 bits in 16-bit containers were read as 8-bit frames of nothing: a loud song
+// analysed as silence twice its length. They are their containers' most significant bits.
+TEST(CaptureAnalysis, SamplesOfFewerBitsAreReadFromTheirContainers)
+{
+    using test::aiffChunk;
+    using test::chunk;
+    test::TempFolder temp;
+    auto audio = test::toneBars(testRate, barAt128, {0.1f, 0.3f, 0.9f, 0.8f, 0.3f, 0.1f});
+    for (size_t i = 0; i < audio.size(); i += 2)
+        audio[i] = static_cast<char>(audio[i] & 0xf0); // 12 significant bits
+    const auto bigEndian = test::bigEndianSamples(audio);
+    const auto frames = static_cast<std::uint32_t>(audio.size() / 2);
+
+    const auto wav16 = temp.file("16.wav");
+    ASSERT_TRUE(test::writeBytes(
+        wav16, test::riffWave(chunk("fmt ", test::pcmFormat(1, 8000)) + chunk("data", audio))));
+    const auto intact = analyseCaptureLocally(wav16, {}, {});
+    ASSERT_FALSE(intact.usedFallback);
+    ASSERT_EQ(intact.bars, 6);
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"12.wav", test::riffWave(chunk("fmt ", test::waveFormat(1, 1, 8000, 12, 16)) +
+                                  chunk("data", audio))},
+        {"12.aiff", test::formAiff(aiffChunk("COMM", test::commonBody(1, frames, 8000, 12)) +
+                                   aiffChunk("SSND", test::soundBody(bigEndian)))},
+        {"12-sowt.aiff",
+         test::formAifc(aiffChunk("COMM", test::typedCommonBody(1, frames, 8000, 12, "sowt")) +
+                        aiffChunk("SSND", test::soundBody(audio)))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.file(c.name);
+        ASSERT_TRUE(test::writeBytes(file, c.bytes));
+        const auto result = analyseCaptureLocally(file, {}, {});
+        EXPECT_DOUBLE_EQ(result.durationSeconds, intact.durationSeconds);
+        expectSameAnalysis(result, intact);
+    }
+}
+
+// A FIFO named like a capture blocked the analysis in open() for ever: only a regular file is
+// opened. (A directory is a missing file, as before.)
+TEST(CaptureAnalysis, OnlyARegularFileIsOpened)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "FIFOs are POSIX files, and the framework's File cannot name a Windows pipe";
+#else
+    test::TempFolder temp;
+    const auto fifo = temp.file("song.wav");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto result = analyseCaptureLocally(fifo, {}, {});
+    EXPECT_EQ(result.statusText, "Local analysis fallback: WAV reader failed.");
+    EXPECT_EQ(result.bars, 24);
+    // The reader the tools use too.
+    EXPECT_EQ(createCheckedAudioReader(fifo), nullptr);
+#endif
+}
+
+// An RF64 file of a terabyte of 8-bit audio at 1 kHz made 5.9e8 bars, and the analysis aborted
+// reserving them. No capture has more bars than 300 seconds of the shortest bar a host may
+// report (1/256 at 999 BPM): a file with more takes the reader-failed fallback.
+TEST(CaptureAnalysis, NoMoreBarsThanTheLongestCaptureHolds)
+{
+    using test::chunk;
+    test::TempFolder temp;
+    const HostMusicalContext shortestBars{true, 999.0, true, 1, 256};
+    const auto format = chunk("fmt ", test::pcmFormat(1, 1000, 8));
+    std::string song;
+    for (int i = 0; i < 301000; ++i)
+        song += static_cast<char>(128 + ((i / 50) % 2 == 0 ? 60 : -60) * (1 + (i / 37000) % 2));
+
+    const auto file = temp.file("long.wav");
+    ASSERT_TRUE(
+        test::writeBytes(file, test::riffWave(format + chunk("data", song.substr(0, 300000)))));
+    const auto longest = analyseCaptureLocally(file, shortestBars, {});
+    EXPECT_TRUE(longest.statusText.startsWith("Local analysis complete: 319680 bars, "))
+        << longest.statusText;
+
+    ASSERT_TRUE(test::writeBytes(file, test::riffWave(format + chunk("data", song))));
+    auto beyond = analyseCaptureLocally(file, shortestBars, {});
+    EXPECT_EQ(beyond.statusText, "Local analysis fallback: WAV reader failed.");
+    EXPECT_EQ(beyond.bars, 24);
+    EXPECT_EQ(beyond.durationSeconds, 0.0);
+    // At the default tempo the same file is a song of 161 bars.
+    EXPECT_TRUE(analyseCaptureLocally(file, {}, {})
+                    .statusText.startsWith("Local analysis complete: 161 bars, "));
+
+#if JUCE_WINDOWS
+    // NTFS would fill the gap with zeros rather than leave the file sparse.
+#else
+    const auto terabyte = temp.file("terabyte.wav");
+    constexpr juce::int64 audioBytes = 1ll << 40;
+    ASSERT_TRUE(test::writeBytes(
+        terabyte, test::rf64Wave(format + chunk("data", "", 0xffffffffu), audioBytes)));
+    {
+        juce::FileOutputStream out(terabyte);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(out.setPosition(terabyte.getSize() + audioBytes - 1));
+        ASSERT_TRUE(out.writeByte(0));
+    }
+    beyond = analyseCaptureLocally(terabyte, {}, {});
+    EXPECT_EQ(beyond.statusText, "Local analysis fallback: WAV reader failed.");
+    EXPECT_EQ(beyond.bars, 24);
+#endif
 }
 
 } // namespace

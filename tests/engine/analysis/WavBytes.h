@@ -37,13 +37,40 @@ inline std::string chunk(const char* id, const std::string& body, std::int64_t c
     return std::string(id, 4) + le32(size) + body + std::string(body.size() % 2, '\0');
 }
 
+// The body of a plain "fmt " chunk, every field as given.
+inline std::string rawFormat(std::uint16_t tag, std::uint16_t channels, std::uint32_t sampleRate,
+                             std::uint32_t bytesPerSecond, std::uint16_t frameBytes,
+                             std::uint16_t bits)
+{
+    return le16(tag) + le16(channels) + le32(sampleRate) + le32(bytesPerSecond) + le16(frameBytes) +
+           le16(bits);
+}
+
+// The body of a "fmt " chunk whose samples of `bits` sit in containers of containerBits.
+inline std::string waveFormat(std::uint16_t tag, int channels, std::uint32_t sampleRate, int bits,
+                              int containerBits)
+{
+    const auto frameBytes = static_cast<std::uint32_t>(channels * containerBits / 8);
+    return rawFormat(tag, static_cast<std::uint16_t>(channels), sampleRate, sampleRate * frameBytes,
+                     static_cast<std::uint16_t>(frameBytes), static_cast<std::uint16_t>(bits));
+}
+
 // The body of a PCM "fmt " chunk.
 inline std::string pcmFormat(int channels, std::uint32_t sampleRate, int bits = 16)
 {
-    const auto frameBytes = static_cast<std::uint32_t>(channels * bits / 8);
-    return le16(1) + le16(static_cast<std::uint16_t>(channels)) + le32(sampleRate) +
-           le32(sampleRate * frameBytes) + le16(static_cast<std::uint16_t>(frameBytes)) +
-           le16(static_cast<std::uint16_t>(bits));
+    return waveFormat(1, channels, sampleRate, bits, bits);
+}
+
+// The sub-format GUIDs of an extensible format, as the file holds them.
+const std::string pcmSubFormat("\x01\0\0\0\0\0\x10\0\x80\0\0\xaa\0\x38\x9b\x71", 16);
+const std::string floatSubFormat("\x03\0\0\0\0\0\x10\0\x80\0\0\xaa\0\x38\x9b\x71", 16);
+
+// The body of an extensible "fmt " chunk (40 bytes): containers of `bits`, all of them valid.
+inline std::string extensibleFormat(int channels, std::uint32_t sampleRate, int bits,
+                                    const std::string& subFormat)
+{
+    return waveFormat(0xfffe, channels, sampleRate, bits, bits) + le16(22) +
+           le16(static_cast<std::uint16_t>(bits)) + le32(0) + subFormat;
 }
 
 // "RIFF", a size (the real one when riffSize is negative), "WAVE" and the chunks.

@@ -116,6 +116,40 @@ TEST(WavLayout, FilesThatCannotBeReadSoundly)
                                    chunk("ds64", test::le64(1000) + test::le64(1000) + le32(0)) +
                                    format + chunk("data", audio)},
         {"a ds64 cut off", ds64Only.substr(0, 30)},
+        // Formats the framework's reader cannot read soundly: it divides INT_MIN by -1 for the
+        // first, never ends a read of 512 MiB frames for the second, reads integers as floats
+        // for the float formats of 16 bits, and reads nothing of sample sizes it does not know.
+        {"65 bits at 0xffffffff Hz",
+         riffWave(chunk("fmt ", test::rawFormat(1, 1, 0xffffffffu, 0x80000000u, 1, 65)) +
+                  chunk("data", audio))},
+        {"65 bits with frames of 512 MiB",
+         riffWave(chunk("fmt ", test::rawFormat(1, 1, 1, 512u << 20, 1, 65)) +
+                  chunk("data", audio))},
+        {"64 bits", riffWave(chunk("fmt ", pcmFormat(1, 8000, 64)) + chunk("data", audio))},
+        {"33 bits",
+         riffWave(chunk("fmt ", test::waveFormat(1, 1, 8000, 33, 40)) + chunk("data", audio))},
+        {"no bits", riffWave(chunk("fmt ", pcmFormat(1, 8000, 0)) + chunk("data", audio))},
+        {"floats of 16 bits",
+         riffWave(chunk("fmt ", test::waveFormat(3, 1, 8000, 16, 16)) + chunk("data", audio))},
+        {"floats of 64 bits",
+         riffWave(chunk("fmt ", test::waveFormat(3, 1, 8000, 64, 64)) + chunk("data", audio))},
+        {"extensible floats of 16 bits",
+         riffWave(chunk("fmt ", test::extensibleFormat(1, 8000, 16, test::floatSubFormat)) +
+                  chunk("data", audio))},
+        {"extensible of an unknown sub-format",
+         riffWave(chunk("fmt ", test::extensibleFormat(1, 8000, 16, std::string(16, '\x07'))) +
+                  chunk("data", audio))},
+        {"extensible without its sub-format",
+         riffWave(
+             chunk("fmt ", test::extensibleFormat(1, 8000, 16, test::pcmSubFormat).substr(0, 24)) +
+             chunk("data", audio))},
+        {"ADPCM",
+         riffWave(chunk("fmt ", test::waveFormat(2, 1, 8000, 4, 8)) + chunk("data", audio))},
+        {"a rate of 0", riffWave(chunk("fmt ", pcmFormat(1, 0)) + chunk("data", audio))},
+        {"a rate beyond the reader's int",
+         riffWave(chunk("fmt ", pcmFormat(1, 0x80000000u)) + chunk("data", audio))},
+        {"12 bits in frames of 3 bytes",
+         riffWave(chunk("fmt ", test::waveFormat(1, 1, 8000, 12, 24)) + chunk("data", audio))},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(layoutOf(c.bytes).has_value()) << c.name;
@@ -124,6 +158,42 @@ TEST(WavLayout, FilesThatCannotBeReadSoundly)
     EXPECT_TRUE(layoutOf(riffWave(chunk("fmt ", pcmFormat(maxAudioFileChannels, 8000)) +
                                   chunk("data", audio)))
                     .has_value());
+}
+
+// Samples of fewer bits than their container hold the most significant bits of it, the rest
+// zero: the reader, which knows only whole bytes, is shown the container's size.
+TEST(WavLayout, SamplesAreReadAsTheirContainers)
+{
+    const struct
+    {
+        const char* name;
+        std::string format;
+        int bits;
+    } cases[] = {
+        {"16 bits", pcmFormat(2, 8000, 16), 16},
+        {"12 bits in 16", test::waveFormat(1, 1, 8000, 12, 16), 16},
+        {"12 bits in 16, stereo", test::waveFormat(1, 2, 8000, 12, 16), 16},
+        {"20 bits in 24", test::waveFormat(1, 1, 8000, 20, 24), 24},
+        {"4 bits in 8", test::waveFormat(1, 1, 8000, 4, 8), 8},
+        {"floats", test::waveFormat(3, 1, 8000, 32, 32), 32},
+        {"extensible, 12 bits in 16",
+         test::waveFormat(0xfffe, 1, 8000, 12, 16) + le16(22) + le16(12) + le32(4) +
+             test::pcmSubFormat,
+         16},
+        {"extensible floats", test::extensibleFormat(2, 8000, 32, test::floatSubFormat), 32},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto layout = layoutOf(riffWave(chunk("fmt ", c.format) + chunk("data", audio)));
+        ASSERT_TRUE(layout.has_value());
+        EXPECT_EQ(layout->format.getSize(), c.format.size());
+        const auto* shown = static_cast<const char*>(layout->format.getData());
+        EXPECT_EQ(juce::ByteOrder::littleEndianShort(shown + 14), c.bits);
+        // Everything else as the file has it.
+        EXPECT_EQ(std::string(shown, 14), c.format.substr(0, 14));
+        EXPECT_EQ(std::string(shown + 16, c.format.size() - 16), c.format.substr(16));
+    }
 }
 
 // The reader sees the format and the audio that are there, and none of the file's metadata.
