@@ -1,11 +1,13 @@
 #include "processor/log/LogFile.h"
 
+#include "tests/processor/RivalProcesses.h"
 #include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -165,6 +167,32 @@ TEST(LogFile, LinesFromTwoThreadsStayWhole)
         ASSERT_TRUE(std::regex_match(text, match, linePattern)) << text;
         EXPECT_TRUE(match[1] == "from the job thread" || match[1] == "from the message thread");
     }
+}
+
+// Two hosts, or a host that runs each plug-in in a process of its own, log at once.
+TEST(LogFile, LinesFromTwoProcessesAreAllKeptWhole)
+{
+    test::TempFolder folder;
+    const auto log = getLogFileUnder(folder.path());
+    constexpr int linesEach = 300;
+    test::runRivals("log", log, folder.path(), linesEach);
+
+    const auto lines = linesOf(log);
+    EXPECT_EQ(lines.size(), 2 * linesEach);
+    std::map<std::string, int> next{{"first", 0}, {"second", 0}};
+    for (const auto& line : lines)
+    {
+        std::smatch match;
+        const auto text = line.toStdString();
+        ASSERT_TRUE(std::regex_match(text, match, linePattern)) << text;
+        const auto message = juce::String(match[1].str());
+        const auto tag = message.upToFirstOccurrenceOf(" ", false, false).toStdString();
+        ASSERT_EQ(next.count(tag), 1u) << text;
+        // Each process's lines in its own order.
+        EXPECT_EQ(message.fromFirstOccurrenceOf(" ", false, false), juce::String(next[tag]++));
+    }
+    EXPECT_EQ(next["first"], linesEach);
+    EXPECT_EQ(next["second"], linesEach);
 }
 
 TEST(LogFile, FailuresAreSilent)
