@@ -7,7 +7,8 @@ namespace tambrelo
 {
 
 // Writes the first numFrames frames of the capture as a mono 16-bit PCM WAV at sampleRate, each
-// frame the mean of the first numChannels channels; any file at the path is replaced. The mix is
+// frame the mean of the first numChannels channels; a file at the path is written over in
+// place (a name claimed for the capture stays claimed). The mix is
 // made in fixed chunks, so writing takes well under 2 MiB beside the capture, which must not
 // change meanwhile (the processor holds its capture lock).
 //

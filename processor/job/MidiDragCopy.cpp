@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/files/TempFiles.h"
+#include "processor/files/WholeFile.h"
 #include "processor/log/LogFile.h"
 #include "processor/log/LogLines.h"
 #include "processor/state/UiSnapshot.h"
@@ -13,25 +14,27 @@ namespace tambrelo
 bool copyFileCompletely(const juce::File& source, const juce::File& target)
 {
     juce::MemoryBlock bytes;
-    if (!target.deleteFile() || !source.existsAsFile() || !source.loadFileAsData(bytes))
+    if (!source.existsAsFile() || !source.loadFileAsData(bytes))
+    {
+        if (!target.isDirectory())
+            target.deleteFile();
         return false;
+    }
 
-    juce::TemporaryFile staging(target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(staging.getFile());
-        if (out.failedToOpen() || !out.write(bytes.getData(), bytes.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    if (staging.getFile().getSize() != (juce::int64)bytes.getSize() ||
-        !staging.overwriteTargetFileWithTemporary())
-    {
-        target.deleteFile();
-        return false;
-    }
-    return true;
+    return replaceWholeFile(target,
+                            [&bytes](const juce::File& staging)
+                            {
+                                {
+                                    juce::FileOutputStream out(staging);
+                                    if (out.failedToOpen() ||
+                                        !out.write(bytes.getData(), bytes.getSize()))
+                                        return false;
+                                    out.flush();
+                                    if (out.getStatus().failed())
+                                        return false;
+                                }
+                                return staging.getSize() == (juce::int64)bytes.getSize();
+                            });
 }
 
 bool prepareMidiDragCopyIn(const juce::File& tempParent, const juce::File& generatedMidi,
