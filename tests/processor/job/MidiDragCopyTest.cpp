@@ -1,5 +1,6 @@
 #include "processor/job/MidiDragCopy.h"
 
+#include "processor/files/TempFiles.h"
 #include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/processor/job/LogMessages.h"
 #include "tests/support/TempFolder.h"
@@ -59,6 +60,27 @@ TEST_F(MidiDragCopyTest, EachDragReplacesThePreviousCopy)
     const auto log = test::logMessages();
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[0], "MIDI drag prepared: file=" + first.getFileName() + ", bytes=20");
+}
+
+// Another instance's copy made in the same millisecond keeps its name and its bytes.
+TEST_F(MidiDragCopyTest, ACopyNeverTakesTheNameOfAnotherInstancesCopy)
+{
+    ASSERT_TRUE(midi.replaceWithText("MThd ours"));
+    ASSERT_TRUE(folders.captureFolder().createDirectory());
+    constexpr int millisecondsAhead = 500;
+    const auto now = juce::Time::currentTimeMillis();
+    for (juce::int64 ms = now; ms <= now + millisecondsAhead; ++ms)
+        ASSERT_TRUE(
+            folders.captureFolder().getChildFile(dragCopyFileName(ms)).replaceWithText("theirs"));
+
+    ASSERT_TRUE(prepareMidiDragCopyIn(parent, midi, dragCopy, out));
+    EXPECT_TRUE(out.getFileName().endsWith("_2.mid")) << out.getFileName();
+    EXPECT_TRUE(out.hasIdenticalContentTo(midi));
+    for (const auto& copy : copies())
+    {
+        if (copy != out)
+            EXPECT_EQ(copy.loadFileAsString(), "theirs") << copy.getFileName();
+    }
 }
 
 TEST_F(MidiDragCopyTest, AnUnwritableFolderLeavesNoCopy)
