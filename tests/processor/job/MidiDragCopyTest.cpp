@@ -77,10 +77,7 @@ TEST_F(MidiDragCopyTest, ACopyNeverTakesTheNameOfAnotherInstancesCopy)
     EXPECT_TRUE(out.getFileName().endsWith("_2.mid")) << out.getFileName();
     EXPECT_TRUE(out.hasIdenticalContentTo(midi));
     for (const auto& copy : copies())
-    {
-        if (copy != out)
-            EXPECT_EQ(copy.loadFileAsString(), "theirs") << copy.getFileName();
-    }
+        EXPECT_TRUE(copy == out || copy.loadFileAsString() == "theirs") << copy.getFileName();
 }
 
 TEST_F(MidiDragCopyTest, AnUnwritableFolderLeavesNoCopy)
