@@ -1,6 +1,5 @@
 #include "processor/job/MidiDragCopy.h"
 
-#include "processor/files/TempFiles.h"
 #include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/processor/job/LogMessages.h"
 #include "tests/support/TempFolder.h"
@@ -62,22 +61,23 @@ TEST_F(MidiDragCopyTest, EachDragReplacesThePreviousCopy)
     EXPECT_EQ(log[0], "MIDI drag prepared: file=" + first.getFileName() + ", bytes=20");
 }
 
-// Another instance's copy made in the same millisecond keeps its name and its bytes.
-TEST_F(MidiDragCopyTest, ACopyNeverTakesTheNameOfAnotherInstancesCopy)
+// Two instances preparing drags at once, mostly within one millisecond: each copy keeps its
+// own name and bytes, and each new copy replaces only its own instance's previous one.
+TEST_F(MidiDragCopyTest, CopiesOfTwoInstancesNeverShareAName)
 {
+    const auto otherMidi = folders.tmp.getChildFile("other.mid");
     ASSERT_TRUE(midi.replaceWithText("MThd ours"));
-    ASSERT_TRUE(folders.captureFolder().createDirectory());
-    constexpr int millisecondsAhead = 500;
-    const auto now = juce::Time::currentTimeMillis();
-    for (juce::int64 ms = now; ms <= now + millisecondsAhead; ++ms)
-        ASSERT_TRUE(
-            folders.captureFolder().getChildFile(dragCopyFileName(ms)).replaceWithText("theirs"));
-
-    ASSERT_TRUE(prepareMidiDragCopyIn(parent, midi, dragCopy, out));
-    EXPECT_TRUE(out.getFileName().endsWith("_2.mid")) << out.getFileName();
-    EXPECT_TRUE(out.hasIdenticalContentTo(midi));
-    for (const auto& copy : copies())
-        EXPECT_TRUE(copy == out || copy.loadFileAsString() == "theirs") << copy.getFileName();
+    ASSERT_TRUE(otherMidi.replaceWithText("MThd theirs"));
+    juce::File otherCopy, otherOut;
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(prepareMidiDragCopyIn(parent, midi, dragCopy, out));
+        ASSERT_TRUE(prepareMidiDragCopyIn(parent, otherMidi, otherCopy, otherOut));
+        EXPECT_NE(out, otherOut);
+        EXPECT_TRUE(out.hasIdenticalContentTo(midi));
+        EXPECT_TRUE(otherOut.hasIdenticalContentTo(otherMidi));
+        EXPECT_EQ(copies().size(), 2);
+    }
 }
 
 TEST_F(MidiDragCopyTest, AnUnwritableFolderLeavesNoCopy)
