@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_WINDOWS
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -169,9 +173,26 @@ TEST(LogFile, LinesFromTwoThreadsStayWhole)
     }
 }
 
+#if JUCE_WINDOWS
+// Wine's append-only handles find the end of the file and write there in two steps, so two of
+// its processes can write over each other's lines, as Windows itself never does.
+bool appendsRaceUnderWine()
+{
+    const auto ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+#else
+bool appendsRaceUnderWine()
+{
+    return false;
+}
+#endif
+
 // Two hosts, or a host that runs each plug-in in a process of its own, log at once.
 TEST(LogFile, LinesFromTwoProcessesAreAllKeptWhole)
 {
+    if (appendsRaceUnderWine())
+        GTEST_SKIP() << "Wine does not append atomically across processes";
     test::TempFolder folder;
     const auto log = getLogFileUnder(folder.path());
     constexpr int linesEach = 300;
