@@ -195,7 +195,7 @@ TEST(LogFile, LinesFromTwoProcessesAreAllKeptWhole)
         GTEST_SKIP() << "Wine does not append atomically across processes";
     test::TempFolder folder;
     const auto log = getLogFileUnder(folder.path());
-    constexpr int linesEach = 300;
+    constexpr int linesEach = 1000;
     test::runRivals("log", log, folder.path(), linesEach);
 
     const auto lines = linesOf(log);
