@@ -11,6 +11,25 @@
 namespace tambrelo
 {
 
+namespace
+{
+
+// All the bytes on disk, or false.
+bool writeAllBytes(const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    {
+        juce::FileOutputStream out(file);
+        if (out.failedToOpen() || !out.write(bytes.getData(), bytes.getSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return file.getSize() == (juce::int64)bytes.getSize();
+}
+
+} // namespace
+
 bool copyFileCompletely(const juce::File& source, const juce::File& target)
 {
     juce::MemoryBlock bytes;
@@ -20,21 +39,8 @@ bool copyFileCompletely(const juce::File& source, const juce::File& target)
             target.deleteFile();
         return false;
     }
-
-    return replaceWholeFile(target,
-                            [&bytes](const juce::File& staging)
-                            {
-                                {
-                                    juce::FileOutputStream out(staging);
-                                    if (out.failedToOpen() ||
-                                        !out.write(bytes.getData(), bytes.getSize()))
-                                        return false;
-                                    out.flush();
-                                    if (out.getStatus().failed())
-                                        return false;
-                                }
-                                return staging.getSize() == (juce::int64)bytes.getSize();
-                            });
+    return replaceWholeFile(target, [&bytes](const juce::File& staging)
+                            { return writeAllBytes(staging, bytes); });
 }
 
 bool prepareMidiDragCopyIn(const juce::File& tempParent, const juce::File& generatedMidi,
