@@ -13,6 +13,9 @@ constexpr const char* captureFilePrefix = "quorvalent_capture_";
 constexpr const char* captureTimeFormat = "%Y%m%d_%H%M%S";
 constexpr const char* dragCopyPrefix = "quorvalent_drag_";
 constexpr const char* midiExtension = ".mid"; // the generated file and its drag copies
+// Far more instances than ever end a capture in one second; a bound all the same, so that a
+// folder full of stray names fails the claim instead of searching on.
+constexpr int maxClaimNumber = 1000;
 
 // The log line names the folder only: the path above it may hold the user's name.
 TempFolder refuse(const juce::String& reason)

@@ -34,8 +34,7 @@ juce::String dragCopyFileName(juce::int64 wallClockMs);
 // nothing of that name exists (see NewFile.h), so that no other instance or process can hold it;
 // a name that is taken gets "_2", "_3", ... before its extension. The file is then the caller's
 // alone to write, replace and delete. An empty File when none could be created (the folder is
-// missing or cannot be written, or every number up to maxClaimNumber is taken).
-constexpr int maxClaimNumber = 1000;
+// missing or cannot be written, or every number up to 1000 is taken).
 juce::File claimNewFile(const juce::File& folder, const juce::String& stem,
                         const juce::String& extension);
 
