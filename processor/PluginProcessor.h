@@ -79,8 +79,9 @@ public:
     // Capture hand-off (message thread)
     void handleAsyncUpdate() override;
 
-    // A fresh "quorvalent_capture_<time><extension>" in the processor's temporary folder; not
-    // created. Empty when the folder was refused, with the reason in *problem.
+    // A fresh "quorvalent_capture_<time><extension>" in the processor's temporary folder, claimed
+    // (created empty; "_2", "_3", ... before the extension when taken). Empty when the folder was
+    // refused, with the reason in *problem, or no name could be claimed.
     juce::File makeTempCaptureFile(const juce::String& extension,
                                    juce::String* problem = nullptr) const;
 
@@ -128,8 +129,9 @@ private:
         float peak = 0.0f;
     };
 
-    // Polls, on the message thread, for a capture end that the audio thread claimed: posting
-    // the async update from the audio thread would take the message queue's lock.
+    // Polls, on the message thread, for a capture end that the audio thread claimed (the state
+    // reads analyzing): posting the async update from the audio thread would take the message
+    // queue's lock.
     struct CaptureEndRelay : juce::Timer
     {
         explicit CaptureEndRelay(QuorvalentCadrilloAudioProcessor& p) : owner(p) {}
@@ -212,7 +214,6 @@ private:
     // restore or the destructor, on a host thread: never both at once.
     juce::CriticalSection jobThreadLock;
 
-    std::atomic<bool> captureEndPending{false};
     CaptureEndRelay captureEndRelay{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuorvalentCadrilloAudioProcessor)

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "engine/model/EngineRecords.h"
+#include "engine/model/HostMusicalBounds.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace tambrelo
 {
 
-// The largest value a tempo event's three bytes carry (about 3.58 BPM); slower tempi get it.
-constexpr int maxTempoMicrosecondsPerQuarter = 0xFFFFFF;
-
+// Slower tempi than a tempo event's three bytes carry (maxTempoMicrosecondsPerQuarter, about
+// 3.58 BPM) get the largest value.
 int tempoMicrosecondsPerQuarter(double bpm);
 
 // The arrangement's notes as one sequence: tempo and time signature at tick 0, then a note-on

@@ -16,16 +16,23 @@ constexpr int defaultMetrePart = 4;
 // and it counts as missing, as does one that is not a number above 0.
 constexpr double maxHostBpm = 999.0;
 
+// The slowest tempo a MIDI file's tempo event can hold: its 24-bit field of microseconds per
+// quarter note ends at 16,777,215, which is 3.5762788 BPM. A slower tempo would be arranged at
+// a pace the file cannot tell, so it counts as missing too.
+constexpr int maxTempoMicrosecondsPerQuarter = 0xFFFFFF;
+constexpr double minHostBpm = 60000000.0 / maxTempoMicrosecondsPerQuarter;
+
 // False for NaN and infinities too.
 constexpr bool isUsableHostTempo(double bpm) noexcept
 {
-    return bpm > 0.0 && bpm <= maxHostBpm;
+    return bpm >= minHostBpm && bpm <= maxHostBpm;
 }
 
-// The metres a MIDI file's time-signature event can hold: the numerator is one byte, and no
-// real metre has a beat shorter than a 256th. A part of a reported metre beyond them is damage
-// (1/1e9 would make bars shorter than a sample, and billions of them) and counts as missing on
-// its own, as does one below 1.
+// The metres a MIDI file's time-signature event can hold: the numerator is one byte, the
+// denominator a power of two (the event stores its exponent), and no real metre has a beat
+// shorter than a 256th. A part of a reported metre beyond them is damage (1/1e9 would make bars
+// shorter than a sample, and billions of them; 7/5 bars the file would call 7/8) and counts as
+// missing on its own, as does one below 1.
 constexpr int maxMetreNumerator = 255;
 constexpr int maxMetreDenominator = 256;
 
@@ -36,7 +43,8 @@ constexpr bool isUsableMetreNumerator(int numerator) noexcept
 
 constexpr bool isUsableMetreDenominator(int denominator) noexcept
 {
-    return denominator >= 1 && denominator <= maxMetreDenominator;
+    return denominator >= 1 && denominator <= maxMetreDenominator &&
+           (denominator & (denominator - 1)) == 0;
 }
 
 // Both parts usable: what the processor keeps as the host's metre.
@@ -45,10 +53,10 @@ constexpr bool isUsableHostMetre(int numerator, int denominator) noexcept
     return isUsableMetreNumerator(numerator) && isUsableMetreDenominator(denominator);
 }
 
-// The tempo and metre the engine works with: the host's where it reported them (a tempo above
-// 0 and at most maxHostBpm, a numerator of 1 to maxMetreNumerator, a denominator of 1 to
-// maxMetreDenominator), else defaultHostBpm and defaultMetrePart for each part of the metre on
-// its own. The flags are kept as reported.
+// The tempo and metre the engine works with: the host's where it reported them (a tempo of
+// minHostBpm to maxHostBpm, a numerator of 1 to maxMetreNumerator, a denominator a power of two
+// from 1 to maxMetreDenominator), else defaultHostBpm and defaultMetrePart for each part of the
+// metre on its own. The flags are kept as reported.
 inline HostMusicalContext normaliseMusicalContext(const HostMusicalContext& context)
 {
     HostMusicalContext normal = context;

@@ -186,13 +186,9 @@ void QuorvalentCadrilloAudioProcessor::captureBlock(const SourceView& source, in
         enoughCaptured && silentSamples.load(std::memory_order_relaxed) >=
                               static_cast<std::int64_t>(silenceEndSeconds * rate);
 
+    // The relay on the message thread sees the claimed state and hands the capture on.
     if (bufferFull || stoppedAfterPlaying || longSilence)
-    {
-        // Raised before the state can read 3, so that the relay, which stops once it sees the
-        // capture ended, never misses it; a claim that fails leaves a harmless extra update.
-        captureEndPending.store(true);
         claimCaptureEnd();
-    }
 }
 
 tambrelo::SpectrogramSnapshot QuorvalentCadrilloAudioProcessor::getSpectrogramSnapshot() const

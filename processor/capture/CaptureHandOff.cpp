@@ -9,17 +9,6 @@
 #include "processor/log/LogFile.h"
 #include "processor/log/LogLines.h"
 
-namespace
-{
-
-bool samePath(const juce::File& a, const juce::File& b)
-{
-    return a.getFullPathName().isNotEmpty() &&
-           a.getFullPathName().equalsIgnoreCase(b.getFullPathName());
-}
-
-} // namespace
-
 juce::File QuorvalentCadrilloAudioProcessor::makeTempCaptureFile(const juce::String& extension,
                                                                  juce::String* problem) const
 {
@@ -32,8 +21,7 @@ void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
         return;
 
     juce::String folderProblem;
-    const auto wav = makeTempCaptureFile(".wav", &folderProblem);
-
+    juce::File wav;
     std::int64_t frames = 0;
     double rate = 0.0;
     bool written = false;
@@ -50,6 +38,8 @@ void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
             return;
         }
 
+        // Claimed only now, when it will be written: every way out below removes it or keeps it.
+        wav = makeTempCaptureFile(".wav", &folderProblem);
         rate = sampleRate.load(std::memory_order_relaxed);
         if (wav != juce::File())
             written = tambrelo::writeCaptureWav(wav, captureBuffer, captureChannels, frames, rate);
@@ -60,14 +50,8 @@ void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
 
     if (!written)
     {
-        // The writer leaves no partial file; when it stood where the last capture was, that
-        // capture is gone and must not be offered for regeneration.
-        const juce::ScopedLock lock(stateLock);
-        if (samePath(lastCaptureWav, wav))
-        {
-            lastCaptureWav.deleteFile();
-            lastCaptureWav = juce::File();
-        }
+        // The name was this capture's own: removing it leaves the last capture untouched.
+        wav.deleteFile();
         moveCaptureState(CaptureState::analyzing, CaptureState::error);
         return;
     }
@@ -85,8 +69,7 @@ void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
         // A state restore or a new scan since the capture ended wins: the WAV is not adopted.
         if (!moveCaptureState(CaptureState::analyzing, CaptureState::generatingQueued))
         {
-            if (!samePath(lastCaptureWav, wav))
-                wav.deleteFile();
+            wav.deleteFile();
             return;
         }
 

@@ -192,13 +192,15 @@ void QuorvalentCadrilloAudioProcessor::finishCapture()
 
 void QuorvalentCadrilloAudioProcessor::deliverCaptureEnd()
 {
-    // The state first: an end seen here had its flag raised before it.
+    // The state alone says whether the audio thread has ended the capture, so no order of its
+    // claim, this tick and the update can lose the end: a capture found analyzing is handed on
+    // (the update acts only while it still is, so a second trigger is harmless).
     const auto state = tambrelo::captureStateFromInt(captureState.load());
-    if (captureEndPending.exchange(false))
+    if (state == CaptureState::armed || state == CaptureState::listening)
+        return;
+    if (state == CaptureState::analyzing)
         triggerAsyncUpdate();
-
-    if (state != CaptureState::armed && state != CaptureState::listening)
-        captureEndRelay.stopTimer();
+    captureEndRelay.stopTimer();
 }
 
 void QuorvalentCadrilloAudioProcessor::checkCaptureTimeout()
@@ -232,7 +234,6 @@ void QuorvalentCadrilloAudioProcessor::resetCaptureState(bool deleteLastCapture)
 
         captureState.store(static_cast<int>(CaptureState::idle));
         finishRequested.store(0);
-        captureEndPending.store(false);
         hostPlayedDuringCapture.store(false, std::memory_order_relaxed);
         capturedSamples.store(0, std::memory_order_relaxed);
         captureCapacitySamples = 0;

@@ -67,26 +67,28 @@ bool writeCaptureWav(const juce::File& wav, const juce::AudioBuffer<float>& capt
         !(sampleRate > 0.0))
         return false;
 
-    wav.deleteFile();
     try
     {
-        // The largest allocation comes first: short of memory, nothing is opened at all.
+        // The largest allocation comes first: short of memory, nothing is written at all.
         juce::HeapBlock<float> mono;
         mono.malloc(
             static_cast<size_t>(std::min(numFrames, static_cast<juce::int64>(mixChunkFrames))));
-        if (mono == nullptr)
-            return false;
 
-        auto stream = std::make_unique<juce::FileOutputStream>(wav, wavStreamBufferBytes);
-        if (stream->failedToOpen())
-            return false;
-
-        const auto expectedBytes = writeFrames(std::move(stream), mono.get(), capture, numChannels,
-                                               static_cast<int>(numFrames), sampleRate);
-        // Closing rewrites the header; a short write there leaves no error status, so the
-        // size on disk is the final test.
-        if (expectedBytes > 0 && wav.getSize() == expectedBytes)
-            return true;
+        // Written over in place, never deleted first: the name stays the caller's throughout.
+        auto stream = mono == nullptr
+                          ? nullptr
+                          : std::make_unique<juce::FileOutputStream>(wav, wavStreamBufferBytes);
+        if (stream != nullptr && stream->openedOk() && stream->setPosition(0) &&
+            stream->truncate().wasOk())
+        {
+            const auto expectedBytes =
+                writeFrames(std::move(stream), mono.get(), capture, numChannels,
+                            static_cast<int>(numFrames), sampleRate);
+            // Closing rewrites the header; a short write there leaves no error status, so the
+            // size on disk is the final test.
+            if (expectedBytes > 0 && wav.getSize() == expectedBytes)
+                return true;
+        }
     }
     catch (const std::bad_alloc&)
     {

@@ -7,9 +7,10 @@ namespace tambrelo
 {
 
 // Writes the first numFrames frames of the capture as a mono 16-bit PCM WAV at sampleRate, each
-// frame the mean of the first numChannels channels; any file at the path is replaced. The mix is
-// made in fixed chunks, so writing takes well under 2 MiB beside the capture, which must not
-// change meanwhile (the processor holds its capture lock).
+// frame the mean of the first numChannels channels; a file at the path is written over in place,
+// so a name claimed for the capture stays claimed. The mix is made in fixed chunks, so writing
+// takes well under 2 MiB beside the capture, which must not change meanwhile (the processor
+// holds its capture lock).
 //
 // True only when every frame is in the file and the file is complete on disk. Otherwise, also
 // when memory runs out, false, and no partial file is left behind.

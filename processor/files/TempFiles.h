@@ -23,26 +23,40 @@ struct TempFolder
 // cannot be made is not refused: files in it then fail to open, as they would without the check.
 TempFolder openTempFolderIn(const juce::File& parent);
 
-// "quorvalent_capture_" + time "%Y%m%d_%H%M%S" + extension (a "." is put in front when missing).
-// Names made within one second are the same.
+// "quorvalent_capture_" + time "%Y%m%d_%H%M%S" + extension (a "." is put in front when missing):
+// the name a capture ending at that time asks for first.
 juce::String tempCaptureFileName(juce::Time localTime, const juce::String& extension);
 
 // "quorvalent_drag_" + wall-clock milliseconds + ".mid".
 juce::String dragCopyFileName(juce::int64 wallClockMs);
 
-// The processor's makeTempCaptureFile: a capture-style name for now in the temporary folder
-// (made when missing); the file itself is not created. An empty File when the folder was
-// refused, with the reason in *problem.
+// Every temporary file is claimed: `stem` + extension in `folder` is created, empty, only when
+// nothing of that name exists (see NewFile.h), so that no other instance or process can hold it;
+// a name that is taken gets "_2", "_3", ... before its extension. The file is then the caller's
+// alone to write, replace and delete. An empty File when none could be created (the folder is
+// missing or cannot be written, or every number up to 1000 is taken).
+juce::File claimNewFile(const juce::File& folder, const juce::String& stem,
+                        const juce::String& extension);
+
+// The processor's makeTempCaptureFile: a claimed file in the temporary folder (made when
+// missing), named for now as tempCaptureFileName says. An empty File when the folder was
+// refused, with the reason in *problem, or when no name could be claimed.
 juce::File makeTempCaptureFile(const juce::String& extension, juce::String* problem = nullptr);
 juce::File makeTempCaptureFileIn(const juce::File& parent, const juce::String& extension,
                                  juce::String* problem = nullptr);
 
-// A drag-copy name for now in the temporary folder, like makeTempCaptureFile.
+// The MIDI file of a capture: a claimed file named as the capture WAV, with ".mid".
+juce::File makeTempMidiFileFor(const juce::File& wav, juce::String* problem = nullptr);
+juce::File makeTempMidiFileIn(const juce::File& parent, const juce::File& wav,
+                              juce::String* problem = nullptr);
+
+// A claimed drag copy named for now, like makeTempCaptureFile.
 juce::File makeDragCopyFile(juce::String* problem = nullptr);
 juce::File makeDragCopyFileIn(const juce::File& parent, juce::String* problem = nullptr);
 
 // A newly written temporary file replaces the previous one: the previous file is deleted when it
-// exists as a file and its path differs from the new one, compared ignoring case.
+// exists as a file and its path differs from the new one, compared ignoring case. Both are files
+// this instance claimed, so no other instance's file is ever deleted.
 void deleteReplacedTempFile(const juce::File& previous, const juce::File& replacement);
 
 } // namespace tambrelo

@@ -6,6 +6,7 @@
 #include "engine/midi/MidiFileWriter.h"
 #include "engine/pipeline/GenerationPipeline.h"
 #include "processor/files/TempFiles.h"
+#include "processor/files/WholeFile.h"
 #include "processor/job/JobGuard.h"
 #include "processor/log/LogFile.h"
 #include "processor/log/LogLines.h"
@@ -26,7 +27,6 @@ constexpr const char* regeneratedPrefix = "MIDI REGENERATED at ";
 constexpr const char* readySuffix = " BPM. Hold and drag into your DAW.";
 constexpr const char* generateFailedText = "Could not generate MIDI. Please try again.";
 constexpr const char* regenerateFailedText = "Could not regenerate MIDI. Please try again.";
-constexpr const char* midiExtension = ".mid";
 
 bool canRegenerateIn(State state)
 {
@@ -133,12 +133,16 @@ bool QuorvalentCadrilloAudioProcessor::runLocalAnalysisJob(
                                                  jobControls, jobContext, songMap);
 
     juce::String problem;
-    const auto midi = tambrelo::makeTempCaptureFile(midiExtension, &problem);
+    const auto midi = makeTempMidiFileFor(wav, &problem);
     if (problem.isNotEmpty())
         writeLog(problem);
-    const bool written = midi != juce::File() && writeMidiFile(arrangement, midi);
+    // Through a file beside the claimed one, which keeps its name until replaced.
+    const bool written =
+        midi != juce::File() && replaceWholeFile(midi, [&arrangement](const juce::File& staging)
+                                                 { return writeMidiFile(arrangement, staging); });
     if (!written || !isUsableMidiFile(midi))
     {
+        midi.deleteFile();
         writeLog(midiNotWrittenLine);
         return false;
     }

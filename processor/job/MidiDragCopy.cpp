@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/files/TempFiles.h"
+#include "processor/files/WholeFile.h"
 #include "processor/log/LogFile.h"
 #include "processor/log/LogLines.h"
 #include "processor/state/UiSnapshot.h"
@@ -10,28 +11,36 @@
 namespace tambrelo
 {
 
-bool copyFileCompletely(const juce::File& source, const juce::File& target)
+namespace
 {
-    juce::MemoryBlock bytes;
-    if (!target.deleteFile() || !source.existsAsFile() || !source.loadFileAsData(bytes))
-        return false;
 
-    juce::TemporaryFile staging(target, juce::TemporaryFile::useHiddenFile);
+// All the bytes on disk, or false.
+bool writeAllBytes(const juce::File& file, const juce::MemoryBlock& bytes)
+{
     {
-        juce::FileOutputStream out(staging.getFile());
+        juce::FileOutputStream out(file);
         if (out.failedToOpen() || !out.write(bytes.getData(), bytes.getSize()))
             return false;
         out.flush();
         if (out.getStatus().failed())
             return false;
     }
-    if (staging.getFile().getSize() != (juce::int64)bytes.getSize() ||
-        !staging.overwriteTargetFileWithTemporary())
+    return file.getSize() == (juce::int64)bytes.getSize();
+}
+
+} // namespace
+
+bool copyFileCompletely(const juce::File& source, const juce::File& target)
+{
+    juce::MemoryBlock bytes;
+    if (!source.existsAsFile() || !source.loadFileAsData(bytes))
     {
-        target.deleteFile();
+        if (!target.isDirectory())
+            target.deleteFile();
         return false;
     }
-    return true;
+    return replaceWholeFile(target, [&bytes](const juce::File& staging)
+                            { return writeAllBytes(staging, bytes); });
 }
 
 bool prepareMidiDragCopyIn(const juce::File& tempParent, const juce::File& generatedMidi,

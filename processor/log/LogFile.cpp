@@ -1,6 +1,7 @@
 #include "processor/log/LogFile.h"
 
 #include "processor/PluginIdentity.h"
+#include "processor/log/AppendToFile.h"
 
 namespace tambrelo
 {
@@ -12,11 +13,10 @@ constexpr const char* vendorFolderName = "Quorvalent";
 constexpr const char* productFolderName = "Tambrelo";
 constexpr const char* logFileName = "quorvalent-tambrelo-vst.log";
 constexpr const char* logTimeFormat = "%Y-%m-%d %H:%M:%S";
-constexpr size_t logStreamBufferBytes = 16384;
 
 // Every instance in the process shares the file: one lock keeps each call's size test,
-// emptying and append together. Callers may hold the processor's state lock; this lock never
-// takes it.
+// emptying and append together. Other processes are kept apart by appending in one write. Callers
+// may hold the processor's state lock; this lock never takes it.
 juce::CriticalSection& logLock()
 {
     static juce::CriticalSection lock;
@@ -41,14 +41,9 @@ void appendLine(const juce::File& logFile, const juce::String& message)
     if (logFile.existsAsFile() && logFile.getSize() > logSizeLimitBytes)
         emptyLogFile(logFile); // when this fails, the line still goes to the old file
 
-    const auto line = formatLogLine(juce::Time::getCurrentTime(), message);
-
-    juce::FileOutputStream stream(logFile, logStreamBufferBytes); // appends; closed on return
-    if (stream.failedToOpen())
-        return;
-    for (const char* byte = line.toRawUTF8(); *byte != 0; ++byte)
-        if (*byte != '\r' && !stream.writeByte(*byte))
-            return;
+    const auto line = formatLogLine(juce::Time::getCurrentTime(), message).removeCharacters("\r");
+    const auto bytes = line.toUTF8();
+    appendToFile(logFile, bytes.getAddress(), bytes.sizeInBytes() - 1);
 }
 
 // Serialises the whole call, finding the file included, and keeps every failure from the caller.

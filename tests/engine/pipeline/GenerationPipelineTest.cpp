@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <limits>
 #include <utility>
@@ -103,12 +104,22 @@ TEST(GenerationPipeline, NormalisesTheMusicalContext)
         {{true, 999.01, true, 4, 4}, 128.0, 4, 4},
         {{true, 1.0e7, true, 3, 4}, 128.0, 3, 4},
         {{true, 1.0e12, true, 4, 4}, 128.0, 4, 4},
+        // Down to the slowest tempo a MIDI tempo event holds; below it, as good as none.
+        {{true, minHostBpm, true, 4, 4}, minHostBpm, 4, 4},
+        {{true, std::nextafter(minHostBpm, 0.0), true, 4, 4}, 128.0, 4, 4},
+        {{true, 3.0, true, 4, 4}, 128.0, 4, 4},
         // Up to the metres a MIDI file can hold; beyond them each part on its own is missing.
         {{true, 120.0, true, 255, 256}, 120.0, 255, 256},
         {{true, 120.0, true, 256, 8}, 120.0, 4, 8},
         {{true, 120.0, true, 7, 257}, 120.0, 7, 4},
         {{true, 120.0, true, 1, 1000000000}, 120.0, 1, 4},
-        {{true, 120.0, true, INT_MAX, INT_MIN}, 120.0, 4, 4}};
+        {{true, 120.0, true, INT_MAX, INT_MIN}, 120.0, 4, 4},
+        // A time-signature event holds only a power of two below the line.
+        {{true, 120.0, true, 3, 128}, 120.0, 3, 128},
+        {{true, 120.0, true, 7, 5}, 120.0, 7, 4},
+        {{true, 120.0, true, 1, 7}, 120.0, 1, 4},
+        {{true, 120.0, true, 6, 12}, 120.0, 6, 4},
+        {{true, 120.0, true, 5, 255}, 120.0, 5, 4}};
     for (const auto& c : cases)
     {
         const auto normal = normaliseMusicalContext(c.given);
@@ -170,10 +181,9 @@ TEST_F(PipelineFixture, AMetreNoMidiFileCanHoldCountsAsMissing)
         int sameAsNumerator, sameAsDenominator;
     };
     const Case cases[] = {
-        {1, 1000000000, 1, 4},
-        {3, std::numeric_limits<int>::max(), 3, 4},
-        {1000000000, 8, 4, 8},
-        {256, 257, 4, 4},
+        {1, 1000000000, 1, 4}, {3, std::numeric_limits<int>::max(), 3, 4},
+        {1000000000, 8, 4, 8}, {256, 257, 4, 4},
+        {7, 5, 7, 4},
     };
     for (const auto& c : cases)
     {
@@ -187,6 +197,46 @@ TEST_F(PipelineFixture, AMetreNoMidiFileCanHoldCountsAsMissing)
         EXPECT_EQ(damaged.analysis.statusText, sound.analysis.statusText);
         EXPECT_EQ(damaged.arrangement.totalBars, sound.arrangement.totalBars);
         EXPECT_TRUE(damagedBytes == soundBytes);
+    }
+}
+
+// The file's tempo and time-signature events tell the pace and bars the drums were arranged
+// in: at 3 BPM the file said 3.576 BPM, at 7/5 its bars were 7/8 long while the notes made bars
+// of 7/5, and 1/7 made bars of a fraction of a tick.
+TEST_F(PipelineFixture, TheMidiFileHoldsTheTempoAndMetreOfItsArrangement)
+{
+    const HostMusicalContext contexts[] = {{true, 3.0, true, 7, 5},
+                                           {true, minHostBpm, true, 1, 7},
+                                           {true, 3.6, true, 5, 16},
+                                           {true, 999.0, true, 12, 8}};
+    for (const auto& context : contexts)
+    {
+        SCOPED_TRACE(juce::String(context.bpm) + " " + juce::String(context.numerator) + "/" +
+                     juce::String(context.denominator));
+        GenerationRequest request;
+        request.wav = wav;
+        request.style = "edm";
+        request.context = context;
+        const auto midi = folder.file("held.mid");
+        const auto outcome = runGenerationPipeline(request, midi);
+        ASSERT_TRUE(outcome.midiWritten);
+
+        juce::FileInputStream in(midi);
+        juce::MidiFile file;
+        ASSERT_TRUE(file.readFrom(in));
+        int microseconds = 0, numerator = 0, denominator = 0;
+        for (const auto* event : *file.getTrack(0))
+        {
+            if (event->message.isTempoMetaEvent())
+                microseconds =
+                    juce::roundToInt(event->message.getTempoSecondsPerQuarterNote() * 1.0e6);
+            if (event->message.isTimeSignatureMetaEvent())
+                event->message.getTimeSignatureInfo(numerator, denominator);
+        }
+        const auto& arrangement = outcome.arrangement;
+        EXPECT_NEAR(microseconds, 60.0e6 / arrangement.bpm, 0.5);
+        EXPECT_EQ(numerator, arrangement.numerator);
+        EXPECT_EQ(denominator, arrangement.denominator);
     }
 }
 

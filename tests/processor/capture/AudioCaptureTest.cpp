@@ -121,11 +121,14 @@ TEST(AudioCaptureTest, StoppedTransportKeepsTheScanArmed)
 
     // A tempo no host sends keeps the last one that was real, and so does a metre no MIDI file
     // can hold.
-    h.playHead.setPosition(true, 1.0e12, std::make_pair(6, 8));
-    h.runBlock(100, 0.5f);
-    EXPECT_EQ(A::hostBpm(*h), 121.0);
-    for (const auto& metre :
-         {std::make_pair(1, 1000000000), std::make_pair(256, 4), std::make_pair(4, 257)})
+    for (const double bpm : {1.0e12, 3.0})
+    {
+        h.playHead.setPosition(true, bpm, std::make_pair(6, 8));
+        h.runBlock(100, 0.5f);
+        EXPECT_EQ(A::hostBpm(*h), 121.0) << bpm;
+    }
+    for (const auto& metre : {std::make_pair(1, 1000000000), std::make_pair(256, 4),
+                              std::make_pair(4, 257), std::make_pair(7, 5), std::make_pair(1, 7)})
     {
         h.playHead.setPosition(true, 121.0, metre);
         h.runBlock(100, 0.5f);

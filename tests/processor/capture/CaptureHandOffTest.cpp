@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <thread>
+#include <vector>
 
 namespace tambrelo::test
 {
@@ -49,9 +50,9 @@ void stopAndHandOff(ProcessorHarness& h)
 
 // Waits, if needed, for the start of a second, so that names made now stay the same for a
 // while.
-void waitForFreshSecond()
+void waitForFreshSecond(int withinMs = 300)
 {
-    while (juce::Time::getCurrentTime().getMilliseconds() > 300)
+    while (juce::Time::getCurrentTime().getMilliseconds() > withinMs)
         juce::Thread::sleep(5);
 }
 
@@ -171,7 +172,7 @@ TEST(CaptureHandOffTest, NewerCaptureReplacesThePreviousWav)
     EXPECT_EQ(A::files(*h).lastCaptureWav, captureWavs(h)[0]);
 }
 
-// Two captures in one second share a name: the second WAV overwrites the first and is kept.
+// Two captures in one second: the second claims a name of its own and replaces the first.
 TEST(CaptureHandOffTest, SameSecondCaptureKeepsTheNewFile)
 {
     ProcessorHarness h(1000.0, 100);
@@ -187,6 +188,145 @@ TEST(CaptureHandOffTest, SameSecondCaptureKeepsTheNewFile)
     const auto wavs = captureWavs(h);
     ASSERT_EQ(wavs.size(), 1);
     EXPECT_EQ(A::files(*h).lastCaptureWav, wavs[0]);
+    EXPECT_EQ(A::files(*h).generatedMidi.getFileNameWithoutExtension(),
+              wavs[0].getFileNameWithoutExtension());
+}
+
+// A second instance in the same folders as a harness's (another track of the same project),
+// prepared alike and fed blocks at one level.
+struct SecondInstance
+{
+    explicit SecondInstance(const ProcessorHarness& h)
+    {
+        processor.setPlayHead(&playHead);
+        processor.prepareToPlay(A::sampleRate(*h.processor), h.blockSize);
+        processor.setRateAndBufferSizeDetails(A::sampleRate(*h.processor), h.blockSize);
+        blockSize = h.blockSize;
+    }
+    ~SecondInstance() { processor.setPlayHead(nullptr); }
+
+    void runSamples(std::int64_t total, float value)
+    {
+        juce::AudioBuffer<float> buffer(processor.getTotalNumInputChannels(), blockSize);
+        juce::MidiBuffer midi;
+        for (; total > 0; total -= blockSize)
+        {
+            buffer.clear();
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill(buffer.getWritePointer(c), value, blockSize);
+            processor.processBlock(buffer, midi);
+        }
+    }
+
+    TestPlayHead playHead;
+    QuorvalentCadrilloAudioProcessor processor;
+    int blockSize = 0;
+};
+
+float firstSampleOf(const juce::File& wav)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(new juce::FileInputStream(wav), true));
+    juce::AudioBuffer<float> samples(1, 1);
+    if (reader == nullptr || !reader->read(&samples, 0, 1, 0, true, false))
+        return -1.0f;
+    return samples.getSample(0, 0);
+}
+
+// Two tracks of one project stopped by one transport stop: each capture gets a WAV and a MIDI
+// file of its own, and a later capture replaces only its own instance's files.
+TEST(CaptureHandOffTest, TwoInstancesEndingInOneSecondKeepTheirOwnFiles)
+{
+    ProcessorHarness h(1000.0, 100);
+    SecondInstance other(h);
+    h.startScan();
+    other.processor.startScan("edm", {});
+    h.runSamples(300, 0.25f);
+    other.runSamples(300, 0.5f);
+
+    waitForFreshSecond(800); // both hand-offs take a few milliseconds
+    h->stopCapture();
+    other.processor.stopCapture();
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            return h->getCaptureState() != CaptureState::analyzing &&
+                   other.processor.getCaptureState() != CaptureState::analyzing;
+        }));
+    h->joinJobThread();
+    other.processor.joinJobThread();
+    ASSERT_EQ(h->getCaptureState(), CaptureState::ready);
+    ASSERT_EQ(other.processor.getCaptureState(), CaptureState::ready);
+
+    const auto mine = A::files(*h);
+    const auto theirs = A::files(other.processor);
+    EXPECT_EQ(theirs.lastCaptureWav.getFileNameWithoutExtension(),
+              mine.lastCaptureWav.getFileNameWithoutExtension() + "_2");
+    EXPECT_NEAR(firstSampleOf(mine.lastCaptureWav), 0.25f, 1.0f / 32768.0f);
+    EXPECT_NEAR(firstSampleOf(theirs.lastCaptureWav), 0.5f, 1.0f / 32768.0f);
+    for (const auto& files : {mine, theirs})
+        EXPECT_EQ(files.generatedMidi.getFileNameWithoutExtension(),
+                  files.lastCaptureWav.getFileNameWithoutExtension());
+    EXPECT_NE(mine.generatedMidi, theirs.generatedMidi);
+
+    // The other instance scans again, in that second or the next: only its own files go.
+    other.processor.startScan("edm", {});
+    other.runSamples(300, 0.5f);
+    other.processor.stopCapture();
+    ASSERT_TRUE(
+        pumpUntil([&] { return other.processor.getCaptureState() != CaptureState::analyzing; }));
+    other.processor.joinJobThread();
+    ASSERT_EQ(other.processor.getCaptureState(), CaptureState::ready);
+    EXPECT_FALSE(theirs.lastCaptureWav.exists());
+    EXPECT_TRUE(mine.lastCaptureWav.existsAsFile());
+    EXPECT_TRUE(mine.generatedMidi.existsAsFile());
+    EXPECT_NEAR(firstSampleOf(mine.lastCaptureWav), 0.25f, 1.0f / 32768.0f);
+    EXPECT_EQ(captureWavs(h).size(), 2);
+}
+
+// The audio thread claims the end; the relay's 10 ms tick can come at any moment beside it,
+// before or after, and so can the update it triggers. Whatever the order, a capture that reached
+// analyzing is handed to the job.
+TEST(CaptureHandOffTest, AnEndIsHandedOverWhateverTheOrderOfClaimAndRelay)
+{
+    enum Step
+    {
+        claim,    // the audio thread claims the end: listening to analyzing
+        tick,     // one tick of the relay
+        messages, // 50 ms of the message loop: updates, and the relay's own ticks
+    };
+    // A tick that came just before the claim once took the end's hint, triggered an update that
+    // found the capture still listening, and stopped the relay at its next look.
+    const std::vector<std::vector<Step>> orders = {
+        {tick, messages, claim},
+        {claim, tick, messages},
+        {claim, messages},
+        {tick, claim, tick, messages},
+    };
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        ProcessorHarness h(1000.0, 100);
+        h.startScan();
+        h.runSamples(300, 0.5f);
+        ASSERT_EQ(h->getCaptureState(), CaptureState::listening);
+
+        for (const auto step : order)
+        {
+            if (step == claim)
+                ASSERT_TRUE(A::claimCaptureEnd(*h));
+            else if (step == tick)
+                A::relayTick(*h);
+            else
+                pumpMessages(50);
+        }
+        EXPECT_TRUE(
+            pumpUntil([&] { return h->getCaptureState() != CaptureState::analyzing; }, 3000));
+        h->joinJobThread();
+        EXPECT_EQ(h->getCaptureState(), CaptureState::ready);
+        EXPECT_EQ(captureWavs(h).size(), 1);
+    }
 }
 
 TEST(CaptureHandOffTest, UpdateAfterANewScanWritesNothing)
@@ -240,26 +380,6 @@ TEST(CaptureHandOffTest, WavThatCannotBeWrittenEndsInErrorAndKeepsTheLastCapture
         EXPECT_FALSE(line.contains("Temp WAV written"));
 }
 
-// The failed WAV had the last capture's name (same second): that capture is gone, so the
-// processor must stop offering it.
-TEST(CaptureHandOffTest, FailedWavThatReplacedTheLastCaptureForgetsIt)
-{
-    ProcessorHarness h(1000.0, 100);
-    const auto blocker = h.folders.tmp.getChildFile("not-a-folder");
-    blocker.replaceWithText("x");
-    pointTemporaryFolderAt(blocker);
-
-    h.startScan();
-    h.runSamples(300, 0.5f);
-    waitForFreshSecond();
-    const auto sameName = h->makeTempCaptureFile("wav");
-    A::setFiles(*h, {sameName, {}, {}});
-    stopAndHandOff(h);
-
-    EXPECT_EQ(h->getCaptureState(), CaptureState::error);
-    EXPECT_EQ(A::files(*h).lastCaptureWav, juce::File());
-}
-
 // A state restore (a reset with deletion, from the host's thread) that lands after the WAV was
 // written but before the job is queued wins: idle, nothing adopted, the new WAV removed.
 TEST(CaptureHandOffTest, RestoreBetweenWritingAndQueueingWins)
@@ -289,12 +409,22 @@ TEST(CaptureHandOffTest, RestoreBetweenWritingAndQueueingWins)
     EXPECT_EQ(logLines().size(), 1) << logLines().joinIntoString("\n");
 }
 
-TEST(CaptureHandOffTest, TempNamesAddTheDotWhenMissing)
+// Names of one second are claimed once each, in the processor's temporary folder.
+TEST(CaptureHandOffTest, TempNamesAreClaimedInTheTemporaryFolder)
 {
     ProcessorHarness h;
-    waitForFreshSecond();
-    EXPECT_EQ(h->makeTempCaptureFile("mid"), h->makeTempCaptureFile(".mid"));
-    EXPECT_EQ(h->makeTempCaptureFile(".mid").getParentDirectory(), h.folders.captureFolder());
+    for (;;)
+    {
+        const auto second = juce::Time::getCurrentTime().formatted("%S");
+        const auto first = h->makeTempCaptureFile("mid");
+        const auto next = h->makeTempCaptureFile(".mid");
+        if (juce::Time::getCurrentTime().formatted("%S") != second)
+            continue; // a second ticked over in between
+        EXPECT_EQ(first.getParentDirectory(), h.folders.captureFolder());
+        EXPECT_TRUE(first.existsAsFile());
+        EXPECT_EQ(next.getFileNameWithoutExtension(), first.getFileNameWithoutExtension() + "_2");
+        break;
+    }
 }
 
 } // namespace

@@ -107,6 +107,11 @@ struct ProcessorAccess
         p.dragCopy = f.dragCopy;
     }
 
+    // The two sides of a capture's end, to replay them in any order: the audio thread's claim
+    // and one tick of the message thread's relay.
+    static bool claimCaptureEnd(P& p) { return p.claimCaptureEnd(); }
+    static void relayTick(P& p) { p.deliverCaptureEnd(); }
+
     static void storeState(P& p, CaptureState s) { p.captureState = static_cast<int>(s); }
     static void storeRawState(P& p, int s) { p.captureState = s; }
 

@@ -74,8 +74,9 @@ TEST(ScanControlTest, StartScanTakesTempoAndMetreFromThePublishedReading)
     EXPECT_EQ(A::hostNumerator(*h), 0);
     EXPECT_EQ(A::hostDenominator(*h), 0);
 
-    // Nor does a tempo beyond any a host really sends, or one that is not a number.
-    for (const double bpm : {1.0e12, 999.5, std::numeric_limits<double>::infinity(),
+    // Nor does a tempo beyond any a host really sends or a MIDI file holds, or one that is not a
+    // number.
+    for (const double bpm : {1.0e12, 999.5, 3.5, std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()})
     {
         h.playHead.setPosition(false, bpm, std::make_pair(4, 4));
@@ -89,8 +90,8 @@ TEST(ScanControlTest, StartScanTakesTempoAndMetreFromThePublishedReading)
     EXPECT_EQ(A::hostBpm(*h), 999.0);
 
     // Nor a metre no MIDI file can hold, in either part.
-    for (const auto& metre :
-         {std::make_pair(1, 1000000000), std::make_pair(256, 4), std::make_pair(4, 257)})
+    for (const auto& metre : {std::make_pair(1, 1000000000), std::make_pair(256, 4),
+                              std::make_pair(4, 257), std::make_pair(7, 5), std::make_pair(1, 7)})
     {
         h.playHead.setPosition(false, 120.0, metre);
         h.runBlock(64, 0.0f);

@@ -1,5 +1,6 @@
 #include "processor/files/TempFiles.h"
 
+#include "tests/processor/RivalProcesses.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,27 +25,87 @@ TEST(TempFiles, NamesFollowTheLocalTimeAndExtension)
     EXPECT_EQ(dragCopyFileName(1765789507123), "quorvalent_drag_1765789507123.mid");
 }
 
-TEST(TempFiles, NamesMadeInOneSecondAreEqual)
+// Names made within one second, or one millisecond, are the same: each claim after the first
+// gets the next number, and every claimed file exists, empty, until its owner writes it.
+TEST(TempFiles, ClaimsOfOneNameGetNumbersOfTheirOwn)
 {
     test::TempFolder parent;
+    const auto folder = parent.file("QuorvalentCadrillo");
     for (;;)
     {
-        const auto before = juce::Time::getCurrentTime().formatted("%S");
+        const auto time = juce::Time::getCurrentTime();
         const auto withoutDot = makeTempCaptureFileIn(parent.path(), "mid");
         const auto withDot = makeTempCaptureFileIn(parent.path(), ".mid");
-        if (juce::Time::getCurrentTime().formatted("%S") != before)
+        const auto third = makeTempCaptureFileIn(parent.path(), ".mid");
+        if (juce::Time::getCurrentTime().formatted("%S") != time.formatted("%S"))
+        {
+            for (const auto& file : {withoutDot, withDot, third})
+                file.deleteFile();
             continue; // a second ticked over in between
-        EXPECT_EQ(withoutDot, withDot);
-        EXPECT_EQ(withDot.getParentDirectory(), parent.file("QuorvalentCadrillo"));
-        EXPECT_TRUE(withDot.getFileName().startsWith("quorvalent_capture_"));
-        EXPECT_FALSE(withDot.exists()); // named, not created
+        }
+        const auto stem = tempCaptureFileName(time, "").upToLastOccurrenceOf(".", false, false);
+        EXPECT_EQ(withoutDot, folder.getChildFile(stem + ".mid"));
+        EXPECT_EQ(withDot, folder.getChildFile(stem + "_2.mid"));
+        EXPECT_EQ(third, folder.getChildFile(stem + "_3.mid"));
+        for (const auto& file : {withoutDot, withDot, third})
+        {
+            EXPECT_TRUE(file.existsAsFile());
+            EXPECT_EQ(file.getSize(), 0);
+        }
         break;
     }
 
+    // A capture's MIDI file follows the capture's own name.
+    const auto wav = folder.getChildFile("quorvalent_capture_20261215_090507_2.wav");
+    EXPECT_EQ(makeTempMidiFileIn(parent.path(), wav),
+              folder.getChildFile("quorvalent_capture_20261215_090507_2.mid"));
+    EXPECT_EQ(makeTempMidiFileIn(parent.path(), wav),
+              folder.getChildFile("quorvalent_capture_20261215_090507_2_2.mid"));
+
     const auto drag = makeDragCopyFileIn(parent.path());
-    EXPECT_EQ(drag.getParentDirectory(), parent.file("QuorvalentCadrillo"));
+    EXPECT_EQ(drag.getParentDirectory(), folder);
     EXPECT_TRUE(drag.getFileName().startsWith("quorvalent_drag_"));
     EXPECT_TRUE(drag.hasFileExtension("mid"));
+    EXPECT_TRUE(drag.existsAsFile());
+}
+
+// Whatever stands at a name, a file, a folder or a link (even one to nothing), takes it.
+TEST(TempFiles, AnythingAtANameTakesIt)
+{
+    test::TempFolder folder;
+    ASSERT_TRUE(folder.file("a.wav").replaceWithText("someone else's"));
+    ASSERT_TRUE(folder.file("a_2.wav").createDirectory());
+    const bool linked = folder.file("nowhere").createSymbolicLink(folder.file("a_3.wav"), false);
+
+    const auto claimed = claimNewFile(folder.path(), "a", "wav");
+    EXPECT_EQ(claimed, folder.file(linked ? "a_4.wav" : "a_3.wav"));
+    EXPECT_EQ(folder.file("a.wav").loadFileAsString(), "someone else's");
+    EXPECT_FALSE(folder.file("nowhere").exists());
+}
+
+// Two processes (two hosts, or a host with a process per plug-in) ending captures in one
+// second: every name is claimed once, and each file holds what its own claimer wrote.
+TEST(TempFiles, TwoProcessesClaimingInOneSecondNeverShareAFile)
+{
+    test::TempFolder scratch;
+    constexpr int claimsEach = 20;
+    const auto printed = test::runRivals("claim", scratch.path(), scratch.path(), claimsEach);
+
+    const auto folder = scratch.file("QuorvalentCadrillo");
+    juce::StringArray all;
+    for (int i = 0; i < 2; ++i)
+    {
+        const juce::String tag = i == 0 ? "first" : "second";
+        auto names = juce::StringArray::fromLines(printed[i].trimEnd());
+        EXPECT_EQ(names.size(), claimsEach) << printed[i];
+        for (const auto& name : names)
+            EXPECT_EQ(folder.getChildFile(name).loadFileAsString(), tag) << name;
+        all.addArray(names);
+    }
+    const auto count = all.size();
+    all.removeDuplicates(true);
+    EXPECT_EQ(all.size(), count) << all.joinIntoString(" ");
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), count);
 }
 
 #if TAMBRELO_TEST_POSIX_FOLDERS
@@ -107,17 +168,17 @@ TEST(TempFiles, RefusesAFolderOfAnotherUser)
 
 #endif
 
-TEST(TempFiles, AFolderThatCannotBeMadeGivesAFileThatCannotBeOpened)
+TEST(TempFiles, AFolderThatCannotBeMadeIsNotRefusedButGivesNoFile)
 {
     test::TempFolder parent;
     const auto regularFile = parent.file("regular");
     ASSERT_TRUE(regularFile.replaceWithText("x"));
 
     juce::String problem = "unset";
-    const auto wav = makeTempCaptureFileIn(regularFile, ".wav", &problem);
+    EXPECT_EQ(makeTempCaptureFileIn(regularFile, ".wav", &problem), juce::File());
     EXPECT_TRUE(problem.isEmpty());
-    EXPECT_EQ(wav.getParentDirectory(), regularFile.getChildFile("QuorvalentCadrillo"));
-    EXPECT_TRUE(juce::FileOutputStream(wav).failedToOpen());
+    EXPECT_EQ(makeDragCopyFileIn(regularFile, &problem), juce::File());
+    EXPECT_EQ(regularFile.loadFileAsString(), "x");
 }
 
 TEST(TempFiles, ReplacedFileIsDeletedUnlessItIsTheNewOne)

@@ -56,7 +56,7 @@ TEST_F(GenerationJobTest, AJobWritesTheMidiFileStoresTheReportAndLogsEachStep)
     const auto snapshot = h->getUiSnapshot();
     ASSERT_EQ(midiFiles().size(), 1);
     EXPECT_EQ(snapshot.generatedMidi, midiFiles()[0]);
-    EXPECT_TRUE(snapshot.generatedMidi.getFileName().startsWith("quorvalent_capture_"));
+    EXPECT_EQ(snapshot.generatedMidi.getFileName(), "song.mid"); // named after its capture
     EXPECT_TRUE(isDrumMidiFile(snapshot.generatedMidi));
     EXPECT_TRUE(snapshot.report.arrangementLine.isNotEmpty());
     EXPECT_FALSE(snapshot.midiReady); // no capture WAV was adopted
@@ -229,17 +229,10 @@ TEST_F(GenerationJobTest, AMidiFileThatCannotBeWrittenEndsInTheFailureText)
     const auto previousReport = A::lastReport(*h);
     ASSERT_TRUE(previous.existsAsFile());
 
-    // Folders stand where the MIDI files of the next seconds would go (from the next second,
-    // as this one's name is taken by the previous file).
-    const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::seconds(1);
-    while (juce::Time::getCurrentTime().toMilliseconds() / 1000 < now.toMilliseconds() / 1000)
-        juce::Thread::sleep(5);
-    for (int s = 0; s < 120; ++s)
-    {
-        const auto name = (now + juce::RelativeTime::seconds(s))
-                              .formatted("quorvalent_capture_%Y%m%d_%H%M%S.mid");
-        h.folders.captureFolder().getChildFile(name).getChildFile("blocker").create();
-    }
+    // The temporary folder cannot be made from now on: no MIDI file can be claimed.
+    const auto blocker = h.folders.tmp.getChildFile("not-a-folder");
+    ASSERT_TRUE(blocker.replaceWithText("x"));
+    pointTemporaryFolderAt(blocker);
 
     ASSERT_TRUE(h->regenerateFromLastCapture());
     h->joinJobThread();

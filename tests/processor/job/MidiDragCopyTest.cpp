@@ -61,6 +61,25 @@ TEST_F(MidiDragCopyTest, EachDragReplacesThePreviousCopy)
     EXPECT_EQ(log[0], "MIDI drag prepared: file=" + first.getFileName() + ", bytes=20");
 }
 
+// Two instances preparing drags at once, mostly within one millisecond: each copy keeps its
+// own name and bytes, and each new copy replaces only its own instance's previous one.
+TEST_F(MidiDragCopyTest, CopiesOfTwoInstancesNeverShareAName)
+{
+    const auto otherMidi = folders.tmp.getChildFile("other.mid");
+    ASSERT_TRUE(midi.replaceWithText("MThd ours"));
+    ASSERT_TRUE(otherMidi.replaceWithText("MThd theirs"));
+    juce::File otherCopy, otherOut;
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(prepareMidiDragCopyIn(parent, midi, dragCopy, out));
+        ASSERT_TRUE(prepareMidiDragCopyIn(parent, otherMidi, otherCopy, otherOut));
+        EXPECT_NE(out, otherOut);
+        EXPECT_TRUE(out.hasIdenticalContentTo(midi));
+        EXPECT_TRUE(otherOut.hasIdenticalContentTo(otherMidi));
+        EXPECT_EQ(copies().size(), 2);
+    }
+}
+
 TEST_F(MidiDragCopyTest, AnUnwritableFolderLeavesNoCopy)
 {
     ASSERT_TRUE(midi.replaceWithText("MThd"));

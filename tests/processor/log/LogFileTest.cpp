@@ -1,11 +1,17 @@
 #include "processor/log/LogFile.h"
 
+#include "tests/processor/RivalProcesses.h"
 #include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#if JUCE_WINDOWS
+#include <windows.h>
+#endif
+
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -165,6 +171,49 @@ TEST(LogFile, LinesFromTwoThreadsStayWhole)
         ASSERT_TRUE(std::regex_match(text, match, linePattern)) << text;
         EXPECT_TRUE(match[1] == "from the job thread" || match[1] == "from the message thread");
     }
+}
+
+#if JUCE_WINDOWS
+// Wine's append-only handles find the end of the file and write there in two steps, so two of
+// its processes can write over each other's lines, as Windows itself never does.
+bool appendsRaceUnderWine()
+{
+    const auto ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+#else
+bool appendsRaceUnderWine()
+{
+    return false;
+}
+#endif
+
+// Two hosts, or a host that runs each plug-in in a process of its own, log at once.
+TEST(LogFile, LinesFromTwoProcessesAreAllKeptWhole)
+{
+    if (appendsRaceUnderWine())
+        GTEST_SKIP() << "Wine does not append atomically across processes";
+    test::TempFolder folder;
+    const auto log = getLogFileUnder(folder.path());
+    constexpr int linesEach = 1000;
+    test::runRivals("log", log, folder.path(), linesEach);
+
+    const auto lines = linesOf(log);
+    EXPECT_EQ(lines.size(), 2 * linesEach);
+    std::map<std::string, int> next{{"first", 0}, {"second", 0}};
+    for (const auto& line : lines)
+    {
+        std::smatch match;
+        const auto text = line.toStdString();
+        ASSERT_TRUE(std::regex_match(text, match, linePattern)) << text;
+        const auto message = juce::String(match[1].str());
+        const auto tag = message.upToFirstOccurrenceOf(" ", false, false).toStdString();
+        ASSERT_EQ(next.count(tag), 1u) << text;
+        // Each process's lines in its own order.
+        EXPECT_EQ(message.fromFirstOccurrenceOf(" ", false, false), juce::String(next[tag]++));
+    }
+    EXPECT_EQ(next["first"], linesEach);
+    EXPECT_EQ(next["second"], linesEach);
 }
 
 TEST(LogFile, FailuresAreSilent)
