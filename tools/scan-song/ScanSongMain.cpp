@@ -1,10 +1,11 @@
 // Scans a song the way a host would, with no display: creates the processor, prepares it,
-// presses SCAN AUDIO, streams the song through processBlock in host-sized blocks with a play
-// head that reports playing at the given tempo and metre, stops the transport, runs the message
-// loop until the generation job has finished, and copies the generated MIDI file to a path of
-// the user's. Shows the status text whenever a look finds a new one, then the arrangement
-// report. It looks after each block and each message it runs, so a status that holds until the
-// tool acts again (armed, listening, analyzing, the job's outcome) always shows; the job
+// presses SCAN AUDIO, plays the song through processBlock in host-sized blocks, each read from
+// the file as it is played, with a play head that reports playing at the given tempo and metre,
+// stops the transport at the song's end or once the capture has ended, runs the message loop
+// until the generation job has finished, and copies the generated MIDI file to a path of the
+// user's (never over the song). Shows the status text whenever a look finds a new one, then the
+// arrangement report. It looks after each block and each message it runs, so a status that holds
+// until the tool acts again (armed, listening, analyzing, the job's outcome) always shows; the job
 // thread's stages can be over between two looks and then do not.
 
 #include "engine/analysis/CheckedAudioReader.h"
@@ -48,6 +49,7 @@ constexpr const char* usageText =
 
 constexpr int defaultBlockSize = 512;
 constexpr int maxBlockSize = 65536;
+constexpr int readAheadFrames = 4 * maxBlockSize; // 2 MB of stereo floats
 constexpr double minControl = 0.0;
 constexpr double maxControl = 10.0;
 constexpr double demoSampleRate = 44100.0;
@@ -232,7 +234,8 @@ public:
     double sampleRate() const { return rate; }
     juce::int64 numSamples() const { return length; }
 
-    // n samples from `position` into the first two channels of `block`.
+    // n samples from `position` into the first two channels of `block`; n is at most
+    // maxBlockSize, and the blocks follow one another.
     void play(juce::AudioBuffer<float>& block, juce::int64 position, int n)
     {
         if (reader == nullptr)
@@ -241,15 +244,22 @@ public:
                 block.copyFrom(c, 0, demo, c, (int)position, n);
             return;
         }
-        played.setSize(2, n, false, false, true);
-        reader->read(&played, 0, n, position, true, true); // a mono file plays on both channels
+        // Read ahead in large pieces: one file read per block would cost more than the block.
+        if (position < aheadStart || position + n > aheadStart + ahead.getNumSamples())
+        {
+            const auto frames = (int)juce::jmin((juce::int64)readAheadFrames, length - position);
+            ahead.setSize(2, frames, false, false, true);
+            reader->read(&ahead, 0, frames, position, true, true); // mono plays on both channels
+            aheadStart = position;
+        }
         for (int c = 0; c < 2; ++c)
-            block.copyFrom(c, 0, played, c, 0, n);
+            block.copyFrom(c, 0, ahead, c, (int)(position - aheadStart), n);
     }
 
 private:
     std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::AudioBuffer<float> demo, played;
+    juce::AudioBuffer<float> demo, ahead;
+    juce::int64 aheadStart = 0;
     double rate = 0.0;
     juce::int64 length = 0;
 };
@@ -275,6 +285,13 @@ public:
 private:
     PositionInfo info;
 };
+
+// Armed or listening: the capture has not ended.
+bool isCapturing(const tambrelo::UiSnapshot& snapshot)
+{
+    const auto state = static_cast<tambrelo::CaptureState>(snapshot.state);
+    return state == tambrelo::CaptureState::armed || state == tambrelo::CaptureState::listening;
+}
 
 void showReport(const tambrelo::ArrangementReport& report)
 {
@@ -340,15 +357,18 @@ int run(const Options& options)
         song.play(block, position, n);
         playHead.setPlaying(true, position);
         processor.processBlock(block, midi);
-        const auto state = static_cast<tambrelo::CaptureState>(showStatus().state);
-        capturing =
-            state == tambrelo::CaptureState::armed || state == tambrelo::CaptureState::listening;
+        capturing = isCapturing(showStatus());
     }
 
     // The host stops: the next block ends the capture.
     playHead.setPlaying(false, position);
     block.clear();
     processor.processBlock(block, midi);
+
+    // A capture that is still waiting (a silent song) or too short to end on the stop would
+    // wait for ever: the user presses SCAN AUDIO again, as in the editor, and sees why.
+    if (isCapturing(showStatus()))
+        processor.stopCapture();
 
     auto snapshot = showStatus();
     for (;;)

@@ -145,6 +145,22 @@ TEST(ScanSongToolTest, ASongLongerThanAnyBufferIsPlayedAsItIsRead)
                     output, "long.wav, 312500.0 seconds at 8000 Hz");
 }
 
+TEST(ScanSongToolTest, ASilentSongEndsWithWhy)
+{
+    // Nothing to hear: the capture never starts, and the tool says so rather than wait.
+    ScopedUserFolders folders;
+    const auto song = folders.tmp.getChildFile("silence.wav");
+    ASSERT_TRUE(writeBytes(song, riffWave(chunk("fmt ", pcmFormat(1, 8000)) +
+                                          chunk("data", std::string(16000, '\0')))));
+    const auto [exitCode, printed] =
+        scanSong({"--input", song.getFullPathName(), "--output",
+                  folders.tmp.getChildFile("drums.mid").getFullPathName()});
+    EXPECT_EQ(exitCode, 1u) << printed;
+    EXPECT_TRUE(shownStatuses(printed).contains(
+        "No audio detected. Press Play in your DAW, then scan again."))
+        << printed;
+}
+
 TEST(ScanSongToolTest, TheDemoSongLastsAMinuteAtAnyTempo)
 {
     // 32 bars at 0.5 BPM would be four hours of samples.
