@@ -42,13 +42,13 @@ std::optional<double> numberOption(const juce::String& text, double low, double 
 std::optional<int> integerOption(const juce::String& text, int low, int high, juce::String& problem)
 {
     const auto value = numberOption(text, low, high, problem);
-    if (value && std::floor(*value) != *value)
+    if (!value)
+        return std::nullopt;
+    if (std::floor(*value) != *value)
     {
         problem = "not a whole number";
         return std::nullopt;
     }
-    if (!value)
-        return std::nullopt;
     return static_cast<int>(*value);
 }
 
