@@ -27,7 +27,8 @@ TEST(NumberReading, ReadsTheLeadingNumberAsTheFrameworkDoes)
                                  "\t9 "};
     for (const char* text : texts)
     {
-        auto rest = juce::String(text).getCharPointer();
+        const juce::String string(text);
+        auto rest = string.getCharPointer();
         const double framework = juce::CharacterFunctions::readDoubleValue(rest);
         const auto read = readDecimalNumber(text);
         EXPECT_EQ(read.value, framework) << text;
