@@ -56,7 +56,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
 targets=(tambrelo_fuzz_wav_analysis tambrelo_fuzz_pipeline tambrelo_fuzz_state_restore)
 if ((run_tests)); then
     targets+=(tambrelo_engine_tests tambrelo_processor_tests tambrelo_plugin_host_tests
-        tambrelo_state_fuzz tambrelo_arrange tambrelo_scan_song tambrelo_engine_benchmark)
+        tambrelo_state_fuzz tambrelo_tools_tests tambrelo_arrange tambrelo_scan_song
+        tambrelo_engine_benchmark)
 fi
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 

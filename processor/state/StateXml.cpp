@@ -1,5 +1,6 @@
 #include "processor/state/StateXml.h"
 
+#include "engine/model/NumberReading.h"
 #include "processor/state/FillStyleTable.h"
 #include "processor/state/StateText.h"
 
@@ -55,13 +56,14 @@ void writeControls(juce::XmlElement& xml, const DspControls& controls, const juc
                      fillStyleToName(controls.fillStyle));
 }
 
-// The framework's number reading, with what it cannot give as a control held to 0.
+// The number as the framework reads it, but checked: an exponent beyond any double is an
+// infinity. What cannot be a control is held to 0.
 float readControl(const juce::XmlElement& xml, const juce::String& name, float fallback, int scale)
 {
     float value = fallback;
     if (xml.hasAttribute(name))
     {
-        const double read = xml.getStringAttribute(name).getDoubleValue();
+        const double read = leadingNumber(xml.getStringAttribute(name));
         value = std::isfinite(read) ? (float)juce::jlimit(-controlReadLimit, controlReadLimit, read)
                                     : 0.0f;
     }

@@ -4,11 +4,14 @@
 #include "engine/midi/NoteRendering.h"
 #include "engine/model/FillStyle.h"
 #include "engine/pipeline/GenerationPipeline.h"
+#include "tools/common/SameFile.h"
+#include "tools/common/ToolOptions.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace
@@ -26,7 +29,12 @@ constexpr const char* usageText =
     "                      SPACE, RISE, IMPACT, MOVEMENT, TIGHTNESS, FILLS, 0..10 (default 5)\n"
     "  --fill-style N      0 classic, 1 syncopated, 2 tom fill, 3 snare build, 4 drum stop\n"
     "  --engine MODE       preview (default) or stable\n"
-    "  --out FILE.mid      the MIDI file (default: the capture's name with .mid)\n";
+    "  --out FILE.mid      the MIDI file (default: the capture's name with .mid; never the\n"
+    "                      capture itself)\n";
+
+constexpr double minControl = 0.0;
+constexpr double maxControl = 10.0;
+constexpr double anyNumber = std::numeric_limits<double>::max();
 
 struct Options
 {
@@ -46,42 +54,27 @@ std::optional<Options> refuse(const juce::String& message)
     return std::nullopt;
 }
 
-// A number as the whole text, in the C locale; nothing for anything else.
-std::optional<double> parseNumber(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (!trimmed.containsAnyOf("0123456789") || !trimmed.containsOnly("0123456789.+-eE"))
-        return std::nullopt;
-    auto rest = trimmed.getCharPointer();
-    const double value = juce::CharacterFunctions::readDoubleValue(rest);
-    if (!rest.isEmpty()) // "1-2" or "1.2.3": not one number
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int> parseInteger(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789-") ||
-        trimmed.lastIndexOfChar('-') > 0 || trimmed.length() > 9)
-        return std::nullopt;
-    return trimmed.getIntValue();
-}
-
-bool parseControls(const juce::String& text, DspControls& controls)
+// Six numbers 0..10 separated by commas, into the six controls in their order.
+bool parseControls(const juce::String& text, DspControls& controls, juce::String& problem)
 {
     juce::StringArray parts;
     parts.addTokens(text, ",", "");
     if (parts.size() != 6)
+    {
+        problem = "not six numbers separated by commas";
         return false;
+    }
     float* fields[] = {&controls.breakSensitivity, &controls.buildSensitivity,
                        &controls.dropSensitivity,  &controls.creativity,
                        &controls.stability,        &controls.fillFrequency};
     for (int i = 0; i < 6; ++i)
     {
-        const auto value = parseNumber(parts[i]);
+        const auto value = tools::numberOption(parts[i], minControl, maxControl, problem);
         if (!value)
+        {
+            problem = parts[i].trim() + " is " + problem;
             return false;
+        }
         *fields[i] = static_cast<float>(*value);
     }
     return true;
@@ -111,21 +104,33 @@ std::optional<Options> parseArguments(const juce::StringArray& args)
         if (i + 1 >= args.size())
             return refuse(arg + " needs a value");
         const auto value = args[++i];
+        juce::String problem;
+        const auto cannotRead = [&]
+        { return refuse("cannot read " + arg + " " + value + ": " + problem); };
 
         if (arg == "--bpm")
         {
-            const auto bpm = parseNumber(value);
-            if (!bpm || !std::isfinite(*bpm))
-                return refuse("--bpm takes a number");
+            // Any finite tempo, as a host may report it: the engine decides what it can use.
+            const auto bpm = tools::numberOption(value, -anyNumber, anyNumber, problem);
+            if (!bpm)
+                return cannotRead();
             request.context.hasBpm = true;
             request.context.bpm = *bpm;
         }
         else if (arg == "--metre")
         {
-            const auto numerator = parseInteger(value.upToFirstOccurrenceOf("/", false, false));
-            const auto denominator = parseInteger(value.fromFirstOccurrenceOf("/", false, false));
-            if (!value.containsChar('/') || !numerator || !denominator)
+            if (!value.containsChar('/'))
                 return refuse("--metre takes N/D");
+            constexpr int lowest = std::numeric_limits<int>::lowest();
+            constexpr int highest = std::numeric_limits<int>::max();
+            const auto numerator = tools::integerOption(
+                value.upToFirstOccurrenceOf("/", false, false), lowest, highest, problem);
+            const auto denominator =
+                numerator ? tools::integerOption(value.fromFirstOccurrenceOf("/", false, false),
+                                                 lowest, highest, problem)
+                          : std::nullopt;
+            if (!denominator)
+                return cannotRead();
             request.context.hasTimeSignature = true;
             request.context.numerator = *numerator;
             request.context.denominator = *denominator;
@@ -134,14 +139,15 @@ std::optional<Options> parseArguments(const juce::StringArray& args)
             request.style = value;
         else if (arg == "--controls")
         {
-            if (!parseControls(value, request.controls))
-                return refuse("--controls takes six numbers separated by commas");
+            if (!parseControls(value, request.controls, problem))
+                return cannotRead();
         }
         else if (arg == "--fill-style")
         {
-            const auto id = parseInteger(value);
-            if (!id || *id < FillStyle::classic || *id > FillStyle::drumStop)
-                return refuse("--fill-style takes 0..4");
+            const auto id =
+                tools::integerOption(value, FillStyle::classic, FillStyle::drumStop, problem);
+            if (!id)
+                return cannotRead();
             request.controls.fillStyle = *id;
         }
         else if (arg == "--engine")
@@ -165,6 +171,9 @@ std::optional<Options> parseArguments(const juce::StringArray& args)
         return refuse("no such file: " + request.wav.getFullPathName());
     if (options.midiFile == juce::File())
         options.midiFile = request.wav.withFileExtension(".mid");
+    if (tools::isSameExistingFile(request.wav, options.midiFile))
+        return refuse("the MIDI file " + options.midiFile.getFullPathName() +
+                      " is the capture itself; give --out another file");
     return options;
 }
 

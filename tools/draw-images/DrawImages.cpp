@@ -5,6 +5,8 @@
 //
 // --sheet also writes every image but the background, enlarged on one dark sheet, to inspect.
 
+#include "tools/common/SameFile.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -401,6 +403,16 @@ juce::Image contactSheet(const std::vector<std::pair<ImageSpec, juce::Image>>& i
     return sheet;
 }
 
+// The font the images are drawn with is this tool's input: never written over, by any path.
+bool writesOverFont(const juce::File& file)
+{
+    if (!tambrelo::tools::isSameExistingFile(file, juce::File(TAMBRELO_FONT_FILE)))
+        return false;
+    std::cerr << "will not write " << file.getFullPathName() << ": it is the font "
+              << TAMBRELO_FONT_FILE << "\n";
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -435,7 +447,9 @@ int main(int argc, char** argv)
             spec.draw(g, static_cast<float>(spec.width), static_cast<float>(spec.height));
         }
         const auto file = folder.getChildFile(spec.file);
-        if (writePng(image, file))
+        if (writesOverFont(file))
+            ++failures;
+        else if (writePng(image, file))
             std::cout << file.getFullPathName() << " (" << spec.width << " x " << spec.height
                       << ")\n";
         else
@@ -446,7 +460,8 @@ int main(int argc, char** argv)
         if (!spec.opaque)
             drawn.emplace_back(spec, image);
     }
-    if (sheetFile != juce::File() && !writePng(contactSheet(drawn), sheetFile))
+    if (sheetFile != juce::File() &&
+        (writesOverFont(sheetFile) || !writePng(contactSheet(drawn), sheetFile)))
         ++failures;
     return failures == 0 ? 0 : 1;
 }

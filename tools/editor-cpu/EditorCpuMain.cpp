@@ -14,6 +14,7 @@
 // phase is measured, default 2), --no-benchmark (skip the editor benchmark's paint time). Run it
 // under xvfb-run where there is no display; prints medians over the runs.
 #include "tests/editor/hosted/ScreenGrab.h"
+#include "tools/common/ToolOptions.h"
 #include "tools/editor-cpu/XServerProcess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -175,6 +176,11 @@ void parkPointer()
         {"mousemove", juce::String(pointerParking.x), juce::String(pointerParking.y)},
         runMessageLoopALittle);
 }
+
+// What a run can be asked for: a phase of a tenth of a second to an hour, up to 1000 runs.
+constexpr double minPhaseSeconds = 0.1;
+constexpr double maxPhaseSeconds = 3600.0;
+constexpr int maxRuns = 1000;
 
 struct Options
 {
@@ -409,22 +415,48 @@ int main(int argc, char** argv)
     {
         const juce::String arg(argv[i]);
         const bool hasValue = i + 1 < argc;
+        const juce::String value = hasValue ? juce::String(argv[i + 1]) : juce::String();
+        juce::String problem;
+        bool read = true;
         if (arg == "--seconds" && hasValue)
-            options.seconds = juce::String(argv[++i]).getDoubleValue();
+        {
+            const auto seconds =
+                tambrelo::tools::numberOption(value, minPhaseSeconds, maxPhaseSeconds, problem);
+            read = seconds.has_value();
+            options.seconds = seconds.value_or(options.seconds);
+        }
         else if (arg == "--settle" && hasValue)
-            options.settle = juce::String(argv[++i]).getDoubleValue();
+        {
+            const auto settle = tambrelo::tools::numberOption(value, 0.0, maxPhaseSeconds, problem);
+            read = settle.has_value();
+            options.settle = settle.value_or(options.settle);
+        }
         else if (arg == "--runs" && hasValue)
-            options.runs = std::max(1, juce::String(argv[++i]).getIntValue());
+        {
+            const auto runs = tambrelo::tools::integerOption(value, 1, maxRuns, problem);
+            read = runs.has_value();
+            options.runs = runs.value_or(options.runs);
+        }
         else if (arg == "--bundle" && hasValue)
-            options.bundle = juce::File::getCurrentWorkingDirectory().getChildFile(argv[++i]);
+            options.bundle = juce::File::getCurrentWorkingDirectory().getChildFile(value);
         else if (arg == "--no-benchmark")
+        {
             options.benchmark = false;
+            continue;
+        }
         else
         {
             std::fprintf(stderr, "usage: tambrelo-editor-cpu [--seconds N] [--runs N] [--settle N] "
-                                 "[--no-benchmark]\n");
+                                 "[--bundle DIR] [--no-benchmark]\n");
             return 2;
         }
+        if (!read)
+        {
+            std::fprintf(stderr, "tambrelo-editor-cpu: cannot read %s %s: %s\n", arg.toRawUTF8(),
+                         value.toRawUTF8(), problem.toRawUTF8());
+            return 2;
+        }
+        ++i;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;

@@ -4,6 +4,7 @@
 //   tambrelo_engine_benchmark [--seconds S] [--runs N]
 
 #include "engine/analysis/CaptureAnalysis.h"
+#include "tools/common/ToolOptions.h"
 #include "tools/engine-benchmark/PipelineBenchmark.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,14 +13,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace
 {
 
 constexpr double sampleRate = 48000.0;
+// What a run can be asked for: a capture of a second to an hour, up to 1000 runs.
+constexpr double minCaptureSeconds = 1.0;
+constexpr double maxCaptureSeconds = 3600.0;
+constexpr int maxRuns = 1000;
 constexpr int writeBlock = 4096;
 
 // Quiet, loud and broken-down passages of a drum-like pulse over noise, written as the
@@ -113,12 +118,29 @@ int main(int argc, char** argv)
 {
     double seconds = 300.0;
     int runs = 5;
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; i += 2)
     {
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::max(1.0, std::atof(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
+        const juce::String name(argv[i]);
+        const juce::String value = i + 1 < argc ? juce::String(argv[i + 1]) : juce::String();
+        juce::String problem;
+        std::optional<double> read;
+        if (name == "--seconds")
+            read =
+                tambrelo::tools::numberOption(value, minCaptureSeconds, maxCaptureSeconds, problem);
+        else if (name == "--runs")
+            read = tambrelo::tools::integerOption(value, 1, maxRuns, problem);
+        else
+            problem = "unknown option (--seconds N, --runs N)";
+        if (!read)
+        {
+            std::fprintf(stderr, "tambrelo_engine_benchmark: cannot read %s %s: %s\n",
+                         name.toRawUTF8(), value.toRawUTF8(), problem.toRawUTF8());
+            return 2;
+        }
+        if (name == "--seconds")
+            seconds = *read;
+        else
+            runs = static_cast<int>(*read);
     }
 
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)

@@ -50,8 +50,12 @@ float noise(juce::uint32& state)
 
 juce::AudioBuffer<float> synthesiseDemoSong(double sampleRate, const DemoSongShape& shape)
 {
-    const double beatSeconds = 60.0 / shape.bpm;
-    const double totalSeconds = beatSeconds * 4.0 * shape.bars;
+    return synthesiseDemoSong(sampleRate, shape.bpm, 60.0 / shape.bpm * 4.0 * shape.bars);
+}
+
+juce::AudioBuffer<float> synthesiseDemoSong(double sampleRate, double bpm, double totalSeconds)
+{
+    const double beatSeconds = 60.0 / bpm;
     const int numSamples = (int)std::ceil(totalSeconds * sampleRate);
 
     juce::AudioBuffer<float> audio(2, numSamples);

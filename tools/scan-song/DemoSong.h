@@ -17,6 +17,13 @@ struct DemoSongShape
 
 juce::AudioBuffer<float> synthesiseDemoSong(double sampleRate, const DemoSongShape& shape = {});
 
+// The run command's demo song lasts this long at any tempo (32 bars at 120 BPM): a slow tempo
+// does not make it hours long, nor its samples gigabytes.
+constexpr double demoSongSeconds = 64.0;
+
+// The same song, `seconds` long at `bpm`: its stretches keep their shares of its length.
+juce::AudioBuffer<float> synthesiseDemoSong(double sampleRate, double bpm, double seconds);
+
 // Writes a stereo buffer as a 16-bit PCM WAV file, replacing any file there.
 bool writeStereoWav(const juce::AudioBuffer<float>& audio, double sampleRate,
                     const juce::File& file);

@@ -1,17 +1,22 @@
 // Scans a song the way a host would, with no display: creates the processor, prepares it,
-// presses SCAN AUDIO, streams the song through processBlock in host-sized blocks with a play
-// head that reports playing at the given tempo and metre, stops the transport, runs the message
-// loop until the generation job has finished, and copies the generated MIDI file to a path of
-// the user's. Shows the status text whenever a look finds a new one, then the arrangement
-// report. It looks after each block and each message it runs, so a status that holds until the
-// tool acts again (armed, listening, analyzing, the job's outcome) always shows; the job
+// presses SCAN AUDIO, plays the song through processBlock in host-sized blocks, each read from
+// the file as it is played, with a play head that reports playing at the given tempo and metre,
+// stops the transport at the song's end or once the capture has ended, runs the message loop
+// until the generation job has finished, and copies the generated MIDI file to a path of the
+// user's (never over the song). Shows the status text whenever a look finds a new one, then the
+// arrangement report. It looks after each block and each message it runs, so a status that holds
+// until the tool acts again (armed, listening, analyzing, the job's outcome) always shows; the job
 // thread's stages can be over between two looks and then do not.
 
 #include "engine/analysis/CheckedAudioReader.h"
+#include "engine/model/FillStyle.h"
 #include "engine/model/HostMusicalBounds.h"
+#include "engine/model/NumberReading.h"
 #include "processor/PluginProcessor.h"
 #include "processor/job/MidiDragCopy.h"
 #include "processor/state/FillStyleTable.h"
+#include "tools/common/SameFile.h"
+#include "tools/common/ToolOptions.h"
 #include "tools/scan-song/DemoSong.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -39,9 +44,14 @@ constexpr const char* usageText =
     "                      the six behaviour controls, 0..10 (default 5)\n"
     "  --fill-style NAME   Classic, Syncopated, Tom Fill, Snare Build or Drum Stop, or 0..4\n"
     "  --block N           samples per host block (default 512)\n"
-    "  --output FILE.mid   where the drum part goes (default tambrelo-drums.mid)\n";
+    "  --output FILE.mid   where the drum part goes (default tambrelo-drums.mid; never the\n"
+    "                      song itself)\n";
 
 constexpr int defaultBlockSize = 512;
+constexpr int maxBlockSize = 65536;
+constexpr int readAheadFrames = 4 * maxBlockSize; // 2 MB of stereo floats
+constexpr double minControl = 0.0;
+constexpr double maxControl = 10.0;
 constexpr double demoSampleRate = 44100.0;
 constexpr int jobTimeoutMs = 10 * 60 * 1000;
 
@@ -69,19 +79,6 @@ int fail(const juce::String& message)
     return 1;
 }
 
-// The whole text as a finite number; nothing for anything else.
-std::optional<double> number(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (!trimmed.containsAnyOf("0123456789") || !trimmed.containsOnly("0123456789.+-eE"))
-        return std::nullopt;
-    auto rest = trimmed.getCharPointer();
-    const double value = juce::CharacterFunctions::readDoubleValue(rest);
-    if (!rest.isEmpty() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<Options> parse(const juce::StringArray& args, juce::String& problem)
 {
     Options options;
@@ -106,9 +103,10 @@ std::optional<Options> parse(const juce::StringArray& args, juce::String& proble
             return std::nullopt;
         }
         const auto value = args[++i];
+        juce::String why;
         const auto refuse = [&]
         {
-            problem = "cannot read " + name + " " + value;
+            problem = "cannot read " + name + " " + value + ": " + why;
             return std::nullopt;
         };
 
@@ -120,38 +118,54 @@ std::optional<Options> parse(const juce::StringArray& args, juce::String& proble
             options.feel = value;
         else if (name == "--bpm")
         {
-            const auto bpm = number(value);
+            // What a host may report: above 0 and at most its fastest.
+            const auto bpm = tambrelo::tools::numberOption(value, 0.0, tambrelo::maxHostBpm, why);
+            if (bpm && !tambrelo::isUsableHostTempo(*bpm))
+                why = "not above 0";
             if (!bpm || !tambrelo::isUsableHostTempo(*bpm))
                 return refuse();
             options.bpm = *bpm;
         }
         else if (name == "--metre")
         {
-            const auto n = number(value.upToFirstOccurrenceOf("/", false, false));
-            const auto d = number(value.fromFirstOccurrenceOf("/", false, false));
-            if (!n || !d || *n < 1 || *n > tambrelo::maxMetreNumerator || *d < 1 ||
-                *d > tambrelo::maxMetreDenominator)
+            why = "not N/D";
+            const auto n =
+                value.containsChar('/')
+                    ? tambrelo::tools::integerOption(value.upToFirstOccurrenceOf("/", false, false),
+                                                     1, tambrelo::maxMetreNumerator, why)
+                    : std::nullopt;
+            const auto d =
+                n ? tambrelo::tools::integerOption(value.fromFirstOccurrenceOf("/", false, false),
+                                                   1, tambrelo::maxMetreDenominator, why)
+                  : std::nullopt;
+            if (!d)
                 return refuse();
-            options.numerator = (int)*n;
-            options.denominator = (int)*d;
+            options.numerator = *n;
+            options.denominator = *d;
         }
         else if (name == "--block")
         {
-            const auto size = number(value);
-            if (!size || *size < 1 || *size > 65536)
+            const auto size = tambrelo::tools::integerOption(value, 1, maxBlockSize, why);
+            if (!size)
                 return refuse();
-            options.blockSize = (int)*size;
+            options.blockSize = *size;
         }
         else if (name == "--fill-style")
         {
-            const auto id = number(value);
-            if (id && *id >= 0 && *id <= 4)
-                options.controls.fillStyle = (int)*id;
+            const auto id = tambrelo::tools::integerOption(value, tambrelo::FillStyle::classic,
+                                                           tambrelo::FillStyle::drumStop, why);
+            if (id)
+                options.controls.fillStyle = *id;
             else if (tambrelo::fillStyleToName(tambrelo::fillStyleFromName(value))
                          .equalsIgnoreCase(value.trim()))
                 options.controls.fillStyle = tambrelo::fillStyleFromName(value);
-            else
+            else if (tambrelo::wholeFiniteNumber(value))
                 return refuse();
+            else
+            {
+                why = "no fill style of that name";
+                return refuse();
+            }
         }
         else
         {
@@ -159,8 +173,9 @@ std::optional<Options> parse(const juce::StringArray& args, juce::String& proble
             for (int c = 0; c < 6; ++c)
                 if (name == controlNames[c])
                 {
-                    const auto control = number(value);
-                    if (!control || *control < 0.0 || *control > 10.0)
+                    const auto control =
+                        tambrelo::tools::numberOption(value, minControl, maxControl, why);
+                    if (!control)
                         return refuse();
                     options.controls.*controlFields[c] = (float)*control;
                     known = true;
@@ -172,38 +187,82 @@ std::optional<Options> parse(const juce::StringArray& args, juce::String& proble
             }
         }
     }
+    if (tambrelo::tools::isSameExistingFile(options.input, options.output))
+    {
+        problem = "the output " + options.output.getFullPathName() +
+                  " is the song itself; give --output another file";
+        return std::nullopt;
+    }
     return options;
 }
 
-// The song as a host would play it: stereo at its own sample rate.
-bool loadSong(const Options& options, juce::AudioBuffer<float>& song, double& rate,
-              juce::String& problem)
+// The song as a host plays it: stereo blocks at its own rate, each read when it is played, so
+// that a song of any length takes the memory of a block. The demo song is synthesised whole; it
+// lasts demoSongSeconds at any tempo.
+class Song
 {
-    if (options.input == juce::File())
+public:
+    bool open(const Options& options, juce::String& problem)
     {
-        rate = demoSampleRate;
-        song = tambrelo::demo::synthesiseDemoSong(rate, {options.bpm, 32});
-        print("Song: the built-in demo, " + juce::String(song.getNumSamples() / rate, 1) +
-              " seconds at " + juce::String((int)rate) + " Hz");
+        if (options.input == juce::File())
+        {
+            rate = demoSampleRate;
+            demo = tambrelo::demo::synthesiseDemoSong(rate, options.bpm,
+                                                      tambrelo::demo::demoSongSeconds);
+            length = demo.getNumSamples();
+            print("Song: the built-in demo, " + juce::String((double)length / rate, 1) +
+                  " seconds at " + juce::String((int)rate) + " Hz");
+            return true;
+        }
+
+        // The header's sizes are checked against the file: the length is what it really holds.
+        reader = tambrelo::createCheckedAudioReader(options.input);
+        if (reader == nullptr || reader->numChannels < 1 || reader->sampleRate <= 0.0 ||
+            reader->lengthInSamples < 1)
+        {
+            problem = "cannot read the audio file " + options.input.getFullPathName();
+            return false;
+        }
+        rate = reader->sampleRate;
+        length = reader->lengthInSamples;
+        print("Song: " + options.input.getFileName() + ", " +
+              juce::String((double)length / rate, 1) + " seconds at " + juce::String((int)rate) +
+              " Hz");
         return true;
     }
 
-    // A song file's header sizes are checked first: the buffer is sized by what it really holds.
-    const auto reader = tambrelo::createCheckedAudioReader(options.input);
-    if (reader == nullptr || reader->numChannels < 1 || reader->sampleRate <= 0.0 ||
-        reader->lengthInSamples < 1 || reader->lengthInSamples > std::numeric_limits<int>::max())
+    double sampleRate() const { return rate; }
+    juce::int64 numSamples() const { return length; }
+
+    // n samples from `position` into the first two channels of `block`; n is at most
+    // maxBlockSize, and the blocks follow one another.
+    void play(juce::AudioBuffer<float>& block, juce::int64 position, int n)
     {
-        problem = "cannot read the audio file " + options.input.getFullPathName();
-        return false;
+        if (reader == nullptr)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom(c, 0, demo, c, (int)position, n);
+            return;
+        }
+        // Read ahead in large pieces: one file read per block would cost more than the block.
+        if (position < aheadStart || position + n > aheadStart + ahead.getNumSamples())
+        {
+            const auto frames = (int)juce::jmin((juce::int64)readAheadFrames, length - position);
+            ahead.setSize(2, frames, false, false, true);
+            reader->read(&ahead, 0, frames, position, true, true); // mono plays on both channels
+            aheadStart = position;
+        }
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom(c, 0, ahead, c, (int)(position - aheadStart), n);
     }
-    rate = reader->sampleRate;
-    const int length = (int)reader->lengthInSamples;
-    song.setSize(2, length);
-    reader->read(&song, 0, length, 0, true, true); // a mono file plays on both channels
-    print("Song: " + options.input.getFileName() + ", " + juce::String(length / rate, 1) +
-          " seconds at " + juce::String((int)rate) + " Hz");
-    return true;
-}
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::AudioBuffer<float> demo, ahead;
+    juce::int64 aheadStart = 0;
+    double rate = 0.0;
+    juce::int64 length = 0;
+};
 
 // A play head that reports the transport and the tempo and metre of the options.
 class ToolPlayHead : public juce::AudioPlayHead
@@ -227,6 +286,13 @@ private:
     PositionInfo info;
 };
 
+// Armed or listening: the capture has not ended.
+bool isCapturing(const tambrelo::UiSnapshot& snapshot)
+{
+    const auto state = static_cast<tambrelo::CaptureState>(snapshot.state);
+    return state == tambrelo::CaptureState::armed || state == tambrelo::CaptureState::listening;
+}
+
 void showReport(const tambrelo::ArrangementReport& report)
 {
     print("");
@@ -245,11 +311,11 @@ void showReport(const tambrelo::ArrangementReport& report)
 
 int run(const Options& options)
 {
-    juce::AudioBuffer<float> song;
-    double rate = 0.0;
+    Song song;
     juce::String problem;
-    if (!loadSong(options, song, rate, problem))
+    if (!song.open(options, problem))
         return fail(problem);
+    const double rate = song.sampleRate();
 
     QuorvalentCadrilloAudioProcessor processor;
     ToolPlayHead playHead(options);
@@ -279,23 +345,30 @@ int run(const Options& options)
     juce::AudioBuffer<float> block(processor.getTotalNumInputChannels(), options.blockSize);
     juce::MidiBuffer midi;
     playHead.setPlaying(true, 0);
-    int position = 0;
-    for (; position < song.getNumSamples(); position += options.blockSize)
+    juce::int64 position = 0;
+    bool capturing = true;
+    // Once the capture has ended (its buffer full, a long silence) the rest of the song changes
+    // nothing, and a user would stop the transport.
+    for (; capturing && position < song.numSamples(); position += options.blockSize)
     {
-        const int n = juce::jmin(options.blockSize, song.getNumSamples() - position);
+        const int n = (int)juce::jmin((juce::int64)options.blockSize, song.numSamples() - position);
         block.setSize(block.getNumChannels(), n, false, false, true);
         block.clear();
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom(c, 0, song, c, position, n);
+        song.play(block, position, n);
         playHead.setPlaying(true, position);
         processor.processBlock(block, midi);
-        showStatus();
+        capturing = isCapturing(showStatus());
     }
 
     // The host stops: the next block ends the capture.
     playHead.setPlaying(false, position);
     block.clear();
     processor.processBlock(block, midi);
+
+    // A capture that is still waiting (a silent song) or too short to end on the stop would
+    // wait for ever: the user presses SCAN AUDIO again, as in the editor, and sees why.
+    if (isCapturing(showStatus()))
+        processor.stopCapture();
 
     auto snapshot = showStatus();
     for (;;)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace tambrelo::test
 {
@@ -39,6 +42,34 @@ juce::StringArray shownStatuses(const juce::String& printed)
         if (line.startsWith("[") && line.contains(" s] "))
             statuses.add(line.fromFirstOccurrenceOf(" s] ", false, false));
     return statuses;
+}
+
+struct ToolRun
+{
+    juce::uint32 exitCode;
+    juce::String printed;
+};
+
+// The tool run to its end with these arguments.
+ToolRun scanSong(juce::StringArray args, int timeoutMs = 60'000)
+{
+    args.insert(0, TAMBRELO_SCAN_SONG_TOOL);
+    juce::ChildProcess tool;
+    if (!tool.start(args))
+        return {~0u, "could not start"};
+    const auto printed = tool.readAllProcessOutput();
+    if (!tool.waitForProcessToFinish(timeoutMs))
+        return {~0u, "did not finish:\n" + printed};
+    return {tool.getExitCode(), printed};
+}
+
+// A scan that says it plays `song` (its first line) and writes a drum part to `output`.
+void expectDrumsFrom(const juce::StringArray& args, const juce::File& output, const char* song)
+{
+    const auto [exitCode, printed] = scanSong(args);
+    EXPECT_EQ(exitCode, 0u) << printed;
+    EXPECT_TRUE(printed.startsWith(juce::String("Song: ") + song)) << printed;
+    EXPECT_TRUE(isDrumMidiFile(output)) << printed;
 }
 
 TEST(ScanSongToolTest, TheDemoSongComesOutAsADrumMidiFile)
@@ -86,32 +117,105 @@ TEST(ScanSongToolTest, ASongWhoseHeaderClaimsGigabytesPlaysWhatItHolds)
         riffWave(chunk("fmt ", pcmFormat(1, 48000)) +
                  chunk("data", toneBars(48000.0, 0.5, {0.5f, 0.5f, 0.5f, 0.5f}), 0xfffffff0))));
 
-    juce::ChildProcess tool;
-    ASSERT_TRUE(
-        tool.start(juce::StringArray{TAMBRELO_SCAN_SONG_TOOL, "--input", song.getFullPathName(),
-                                     "--output", output.getFullPathName()}));
-    const auto printed = tool.readAllProcessOutput();
-    ASSERT_TRUE(tool.waitForProcessToFinish(60'000));
-    EXPECT_EQ(tool.getExitCode(), 0u) << printed;
-    EXPECT_TRUE(printed.contains("Song: song.wav, 2.0 seconds at 48000 Hz")) << printed;
-    EXPECT_TRUE(isDrumMidiFile(output)) << printed;
+    expectDrumsFrom({"--input", song.getFullPathName(), "--output", output.getFullPathName()},
+                    output, "song.wav, 2.0 seconds at 48000 Hz");
+}
+
+TEST(ScanSongToolTest, ASongLongerThanAnyBufferIsPlayedAsItIsRead)
+{
+    // Four seconds of tone, then silence, in 5 GB of 16-bit audio (written sparse): 2.5e9
+    // samples, more than one buffer can index, and 10 GB as floats. Played block by block, the
+    // capture ends on the silence.
+    ScopedUserFolders folders;
+    const auto song = folders.tmp.getChildFile("long.wav");
+    const auto output = folders.tmp.getChildFile("drums.mid");
+    constexpr std::uint64_t dataBytes = 5'000'000'000ull;
+    const auto tone = toneBars(8000.0, 0.5, std::vector<float>(8, 0.5f));
+    const auto head =
+        rf64Wave(chunk("fmt ", pcmFormat(1, 8000)) + "data" + le32(0xffffffffu), dataBytes);
+    ASSERT_TRUE(writeBytes(song, head + tone));
+    {
+        juce::FileOutputStream stream(song);
+        ASSERT_TRUE(stream.openedOk());
+        ASSERT_TRUE(stream.setPosition((juce::int64)(head.size() + dataBytes - 1)));
+        ASSERT_TRUE(stream.writeByte(0));
+    }
+
+    expectDrumsFrom({"--input", song.getFullPathName(), "--output", output.getFullPathName()},
+                    output, "long.wav, 312500.0 seconds at 8000 Hz");
+}
+
+TEST(ScanSongToolTest, ASilentSongEndsWithWhy)
+{
+    // Nothing to hear: the capture never starts, and the tool says so rather than wait.
+    ScopedUserFolders folders;
+    const auto song = folders.tmp.getChildFile("silence.wav");
+    ASSERT_TRUE(writeBytes(song, riffWave(chunk("fmt ", pcmFormat(1, 8000)) +
+                                          chunk("data", std::string(16000, '\0')))));
+    const auto [exitCode, printed] =
+        scanSong({"--input", song.getFullPathName(), "--output",
+                  folders.tmp.getChildFile("drums.mid").getFullPathName()});
+    EXPECT_EQ(exitCode, 1u) << printed;
+    EXPECT_TRUE(shownStatuses(printed).contains(
+        "No audio detected. Press Play in your DAW, then scan again."))
+        << printed;
+}
+
+TEST(ScanSongToolTest, TheDemoSongLastsAMinuteAtAnyTempo)
+{
+    // 32 bars at 0.5 BPM would be four hours of samples.
+    ScopedUserFolders folders;
+    const auto output = folders.tmp.getChildFile("drums.mid");
+    expectDrumsFrom({"--bpm", "0.5", "--output", output.getFullPathName()}, output,
+                    "the built-in demo, 64.0 seconds at 44100 Hz");
+}
+
+TEST(ScanSongToolTest, TheOutputIsNeverTheSong)
+{
+    // The song named as the output, by another path and through a link where links can be made:
+    // refused, and the song is left as it was.
+    ScopedUserFolders folders;
+    const auto song = folders.tmp.getChildFile("song.wav");
+    const auto bytes = riffWave(chunk("fmt ", pcmFormat(1, 8000)) +
+                                chunk("data", toneBars(8000.0, 0.5, {0.5f, 0.5f})));
+    ASSERT_TRUE(writeBytes(song, bytes));
+    ASSERT_TRUE(folders.tmp.getChildFile("sub").createDirectory());
+    juce::StringArray outputs{song.getFullPathName(),
+                              folders.tmp.getFullPathName() + "/sub/../song.wav"};
+    const auto link = folders.tmp.getChildFile("link.mid");
+    if (song.createSymbolicLink(link, false))
+        outputs.add(link.getFullPathName());
+
+    for (const auto& output : outputs)
+    {
+        const auto [exitCode, printed] =
+            scanSong({"--input", song.getFullPathName(), "--output", output}, 10'000);
+        EXPECT_EQ(exitCode, 2u) << output << "\n" << printed;
+        EXPECT_TRUE(printed.contains("is the song itself")) << printed;
+        juce::MemoryBlock now;
+        ASSERT_TRUE(song.loadFileAsData(now));
+        EXPECT_EQ(std::string(static_cast<const char*>(now.getData()), now.getSize()), bytes)
+            << output;
+    }
 }
 
 TEST(ScanSongToolTest, BadOptionsAreRefused)
 {
-    // Tempi and metres beyond what a host sends, as well as text that is no number.
+    // Tempi and metres beyond what a host sends, numbers beyond any double, fractions where a
+    // whole number is asked, and text that is no number.
     const std::pair<const char*, const char*> cases[] = {
-        {"--bpm", "fast"},    {"--bpm", "1000"},    {"--metre", "1/1000000000"},
-        {"--metre", "256/4"}, {"--metre", "4/257"}, {"--metre", "0/4"},
+        {"--bpm", "fast"},         {"--bpm", "1000"},           {"--bpm", "0"},
+        {"--bpm", "1e4294967296"}, {"--metre", "1/1000000000"}, {"--metre", "256/4"},
+        {"--metre", "4/257"},      {"--metre", "0/4"},          {"--metre", "4.5/4"},
+        {"--block", "1.5"},        {"--space", "1e400"},        {"--fills", "11"},
+        {"--fill-style", "2.5"},   {"--fill-style", "Loud"},
     };
     for (const auto& [name, value] : cases)
     {
-        juce::ChildProcess tool;
-        ASSERT_TRUE(tool.start(juce::StringArray{TAMBRELO_SCAN_SONG_TOOL, name, value}));
-        const auto printed = tool.readAllProcessOutput();
-        ASSERT_TRUE(tool.waitForProcessToFinish(10'000));
-        EXPECT_EQ(tool.getExitCode(), 2u) << name << " " << value;
-        EXPECT_TRUE(printed.contains(juce::String("cannot read ") + name + " " + value)) << printed;
+        const auto [exitCode, printed] = scanSong({name, value}, 10'000);
+        EXPECT_EQ(exitCode, 2u) << name << " " << value;
+        EXPECT_TRUE(printed.contains(juce::String("cannot read ") + name + " " + value + ": "))
+            << printed;
     }
 }
 

@@ -147,7 +147,10 @@ TEST(StateXml, IllFormedAttributesReadSafely)
                                       {"preset1HasValue", "true"},
                                       {"preset2HasValue", "0"},
                                       {"preset0FillStyle", "BOUNCE"},
-                                      {"preset1Style", ""}});
+                                      {"preset1Style", ""},
+                                      {"preset2Creativity", "5e4294967296"},
+                                      {"preset2Stability", "-5e4294967296"},
+                                      {"preset2DropSensitivity", "7e-4294967296"}});
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->controls.breakSensitivity, 0.0f);
     EXPECT_EQ(read->controls.buildSensitivity, 0.0f);
@@ -165,6 +168,10 @@ TEST(StateXml, IllFormedAttributesReadSafely)
     EXPECT_EQ(read->presetSlots[0].controls.fillStyle, 0);
     EXPECT_EQ(read->presetSlots[1].style, "");
     EXPECT_EQ(read->presetSlots[2].style, "edm");
+    // An exponent beyond any double is an infinity, held to 0 as the others; a tiny one is 0.
+    EXPECT_EQ(read->presetSlots[2].controls.creativity, 0.0f);
+    EXPECT_EQ(read->presetSlots[2].controls.stability, 0.0f);
+    EXPECT_EQ(read->presetSlots[2].controls.dropSensitivity, 0.0f);
 }
 
 TEST(StateXml, MissingAttributesTakeTheirDefaults)
