@@ -118,11 +118,12 @@ std::optional<Options> parse(const juce::StringArray& args, juce::String& proble
             options.feel = value;
         else if (name == "--bpm")
         {
-            // What a host may report: above 0 and at most its fastest.
+            // What a host may report: above 0 and at most its fastest. One slower than a MIDI
+            // file can hold is the processor's to treat as missing, as it is from a host.
             const auto bpm = tambrelo::tools::numberOption(value, 0.0, tambrelo::maxHostBpm, why);
-            if (bpm && !tambrelo::isUsableHostTempo(*bpm))
+            if (bpm && *bpm <= 0.0)
                 why = "not above 0";
-            if (!bpm || !tambrelo::isUsableHostTempo(*bpm))
+            if (!bpm || *bpm <= 0.0)
                 return refuse();
             options.bpm = *bpm;
         }
