@@ -20,10 +20,11 @@ using namespace tambrelo;
 
 constexpr const char* usageText =
     "usage: tambrelo-arrange CAPTURE.wav [options]\n"
-    "  --bpm N             host tempo (default: none; without one, or above 999, the engine\n"
-    "                      uses 128)\n"
+    "  --bpm N             host tempo (default: none; without one, below 3.58 or above 999,\n"
+    "                      the engine uses 128)\n"
     "  --metre N/D         host time signature (default: none, the engine uses 4/4; a\n"
-    "                      numerator above 255 or denominator above 256 counts as 4)\n"
+    "                      numerator above 255, or a denominator that is not a power of two\n"
+    "                      up to 256, counts as 4)\n"
     "  --feel NAME         pop, edm, house, trap, acoustic or synthpop (default edm)\n"
     "  --controls A,B,C,D,E,F\n"
     "                      SPACE, RISE, IMPACT, MOVEMENT, TIGHTNESS, FILLS, 0..10 (default 5)\n"
