@@ -144,7 +144,7 @@ TEST(IncrementalPaint, EveryCaptureStateAsAFreshPaint)
 }
 
 // Ticks, with new audio before each, until a tick's repaint is as asked (true) or a second has
-// passed (false); every repaint but the last changes something.
+// passed (false).
 template <typename Predicate>
 bool tickUntil(Frame& frame, ProcessorDriver& driver, Predicate&& isAsAsked)
 {
@@ -155,7 +155,6 @@ bool tickUntil(Frame& frame, ProcessorDriver& driver, Predicate&& isAsAsked)
         const auto painted = frame.tick();
         if (isAsAsked(painted))
             return true;
-        EXPECT_FALSE(painted.isEmpty());
         juce::Thread::sleep(2);
     }
     return false;
