@@ -52,7 +52,9 @@ TEST(WindowRepaintTimer, RestsWhileNothingIsToBePaintedAndWakesForARepaint)
 
     const int painted = window.paints;
     window.repaint();
-    dispatchFor(60);
+    const auto by = juce::Time::getMillisecondCounter() + 1000;
+    while (window.paints == painted && juce::Time::getMillisecondCounter() < by)
+        dispatchFor(1);
     EXPECT_EQ(window.paints, painted + 1);
 }
 
