@@ -198,7 +198,8 @@ constexpr int phaseCount = 5;
 struct PhaseFigures
 {
     double processPercent = 0.0;
-    double xServerPercent = -1.0;      // unknown
+    double xServerPercent = -1.0; // unknown
+    double messageThreadPercent = 0.0;
     double messageThreadWakeups = 0.0; // per second
     double processWakeups = 0.0;       // per second, all threads
     double instructions = -1.0;        // millions per second; unknown
@@ -287,6 +288,7 @@ private:
         const double cpu0 = processCpuSeconds();
         const double server0 = xServerCpuSeconds(xServerPid);
         const double wakeups0 = ProcessCounters::threadWakeups();
+        const double thread0 = ProcessCounters::threadCpuSeconds();
         const double processWakeups0 = ProcessCounters::processWakeups();
         const double instructions0 = counters.instructions();
         runMessageLoop(options.seconds);
@@ -297,6 +299,7 @@ private:
         PhaseFigures f;
         f.processPercent = 100.0 * cpu / wall;
         f.messageThreadWakeups = (ProcessCounters::threadWakeups() - wakeups0) / wall;
+        f.messageThreadPercent = 100.0 * (ProcessCounters::threadCpuSeconds() - thread0) / wall;
         f.processWakeups = (ProcessCounters::processWakeups() - processWakeups0) / wall;
         if (instructions0 >= 0.0)
             f.instructions = (counters.instructions() - instructions0) / wall / 1.0e6;
@@ -423,26 +426,31 @@ int runAll(const Options& options, const ProcessCounters& counters)
     std::printf("open listening above closed listening: %+.2f %%\n", medians[2] - medians[4]);
     std::printf("hidden listening above closed listening: %+.2f %%\n", medians[3] - medians[4]);
 
-    // Figures that the machine's load does not change, medians over the runs.
-    std::printf("\n%-18s  %14s  %14s  %16s  %12s\n", "phase", "message thread", "whole process",
-                "user instructions", "load (1 min)");
-    std::printf("%-18s  %14s  %14s  %16s\n", "", "wakes/s", "wakes/s", "M/s");
-    std::vector<double> wakeups(phaseCount), processWakeups(phaseCount), instructions(phaseCount);
+    // The message thread's CPU (where the editor runs; neither the audio thread nor the
+    // framework's own message thread of a closed plug-in) and figures that the machine's load
+    // does not change, medians over the runs.
+    std::printf("\n%-18s  %14s  %14s  %14s  %17s  %12s\n", "phase", "message thread",
+                "message thread", "whole process", "user instructions", "load (1 min)");
+    std::printf("%-18s  %14s  %14s  %14s  %17s\n", "", "CPU %", "wakes/s", "wakes/s", "M/s");
+    std::vector<double> threadCpu(phaseCount), wakeups(phaseCount), processWakeups(phaseCount),
+        instructions(phaseCount);
     for (int p = 0; p < phaseCount; ++p)
     {
         const auto i = static_cast<size_t>(p);
+        threadCpu[i] = phaseMedian(runs, p, &PhaseFigures::messageThreadPercent);
         wakeups[i] = phaseMedian(runs, p, &PhaseFigures::messageThreadWakeups);
         processWakeups[i] = phaseMedian(runs, p, &PhaseFigures::processWakeups);
         instructions[i] = phaseMedian(runs, p, &PhaseFigures::instructions);
-        std::printf("%-18s  %14.1f  %14.1f  %16s  %12.2f\n", phaseNames[p], wakeups[i],
-                    processWakeups[i],
+        std::printf("%-18s  %14.2f  %14.1f  %14.1f  %17s  %12.2f\n", phaseNames[p], threadCpu[i],
+                    wakeups[i], processWakeups[i],
                     instructions[i] < 0.0 ? "-" : juce::String(instructions[i], 2).toRawUTF8(),
                     phaseMedian(runs, p, &PhaseFigures::load));
     }
     const auto above = [&](const char* what, size_t p, size_t base)
     {
-        std::printf("%-41s %+7.1f wakes/s (message thread), %+7.1f (process)", what,
-                    wakeups[p] - wakeups[base], processWakeups[p] - processWakeups[base]);
+        std::printf("%-41s message thread %+6.2f %% CPU, %+7.1f wakes/s; process %+7.1f wakes/s",
+                    what, threadCpu[p] - threadCpu[base], wakeups[p] - wakeups[base],
+                    processWakeups[p] - processWakeups[base]);
         if (instructions[p] >= 0.0 && instructions[base] >= 0.0)
             std::printf(", %+.2f M instructions/s", instructions[p] - instructions[base]);
         std::printf("\n");

@@ -55,6 +55,15 @@ double ProcessCounters::processWakeups()
     return voluntaryContextSwitches(RUSAGE_SELF);
 }
 
+double ProcessCounters::threadCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval& t)
+    { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1.0e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double ProcessCounters::loadAverage()
 {
     double load = -1.0;

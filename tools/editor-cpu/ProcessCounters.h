@@ -21,6 +21,9 @@ public:
     static double threadWakeups();
     static double processWakeups();
 
+    // CPU time (user + sys, seconds) of the calling thread so far.
+    static double threadCpuSeconds();
+
     // The machine's load averaged over the last minute.
     static double loadAverage();
 
