@@ -110,6 +110,35 @@ private:
 ScreenPresence::ScreenPresence() = default;
 ScreenPresence::~ScreenPresence() = default;
 
+namespace
+{
+
+// The framework sends its requests to the server only when it reads from it, and leaves
+// events that a round trip outside its event loop read in Xlib's queue, where the loop, which
+// waits on the connection, does not see them until more arrive. Each look sends what waits and,
+// when events wait, sends ourselves one that wakes the loop (it ignores it). Neither waits for
+// the server.
+void sendAndWake(::Display* display, ::Window window)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    x->xFlush(display);
+    if (x->xEventsQueued(display, QueuedAlready) == 0)
+        return;
+
+    static const Atom wakeAtom =
+        juce::XWindowSystemUtilities::Atoms::getCreating(display, "TAMBRELO_WAKE");
+    XEvent wake{};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.window = window;
+    wake.xclient.message_type = wakeAtom;
+    wake.xclient.format = 32;
+    x->xSendEvent(display, window, False, NoEventMask, &wake);
+    x->xFlush(display);
+}
+
+} // namespace
+
 bool ScreenPresence::nativeWindowIsShown(juce::ComponentPeer& peer)
 {
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
@@ -118,6 +147,7 @@ bool ScreenPresence::nativeWindowIsShown(juce::ComponentPeer& peer)
         return true;
 
     const auto window = reinterpret_cast<::Window>(peer.getNativeHandle());
+    sendAndWake(display, window);
     if (nativeWindow == nullptr || nativeWindow->handle() != window)
         nativeWindow = std::make_unique<NativeWindow>(DisplayString(display), window);
     return nativeWindow->isShown();
