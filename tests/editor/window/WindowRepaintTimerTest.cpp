@@ -43,7 +43,8 @@ TEST(WindowRepaintTimer, RestsWhileNothingIsToBePaintedAndWakesForARepaint)
     window.setBounds(1060, 680, 200, 100);
     window.addToDesktop(0);
     window.setVisible(true);
-    dispatchFor(150);
+    // Shown, painted, and a few vblanks without anything to paint.
+    dispatchFor(300);
     ASSERT_GT(window.paints, 0);
 
     // At the display's rate the loop would wake about 20 times in this while; the other tests'
