@@ -72,3 +72,12 @@ endfunction()
 tambrelo_patch_juce_module(juce_audio_plugin_client
     TARGETS juce_audio_plugin_client_VST3
     PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_VST3_Wrapper-private-data.patch")
+
+# The Linux window wakes the message thread at the display's rate (about 100 times a second) to
+# look for something to paint, even when there is nothing; in a plug-in every wake goes through
+# the host's run loop. Its vblank timer rests until the next repaint.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    tambrelo_patch_juce_module(juce_gui_basics
+        TARGETS juce_gui_basics
+        PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_linux_vblank_rest.patch")
+endif()

@@ -30,7 +30,7 @@ bool containsPoint(const juce::Component& child, juce::Point<int> p)
 void QuorvalentCadrilloAudioProcessorEditor::timerCallback()
 {
     ++tickCount;
-    repaintGate->setOpen(isOnScreen(*this));
+    repaintGate->setOpen(screenPresence.isOnScreen(*this));
     processorRef.checkCaptureTimeout();
     refreshFromProcessor();
     tickMidiReadyBlink();

@@ -189,6 +189,7 @@ private:
 
     // Owned by the component; drops repaints while the window is not on screen.
     tambrelo::RepaintGate* repaintGate = nullptr;
+    tambrelo::ScreenPresence screenPresence;
 
     // Hands files to the host by external drag and drop; the tests put a recorder in its place.
     std::function<void(const juce::StringArray&)> externalFileDrag;

@@ -14,7 +14,7 @@ void RepaintGate::setOpen(bool shouldBeOpen)
         component.repaint();
 }
 
-bool isOnScreen(const juce::Component& component)
+bool ScreenPresence::isOnScreen(const juce::Component& component)
 {
     for (auto* c = &component; c != nullptr; c = c->getParentComponent())
         if (!c->isVisible())

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace tambrelo
 {
 
@@ -34,12 +36,26 @@ private:
     bool missedRepaints = false;
 };
 
-// Whether a component is on screen: it and its parents visible, and its native window shown
-// (on X11 an embedded window stays mapped while the host unmaps its own: the server is asked).
-bool isOnScreen(const juce::Component& component);
+// Whether a component is on screen: it and its parents visible, and its native window shown.
+// On X11 an embedded window stays mapped while the host unmaps its own, which only the server
+// can tell: it is asked once and then followed through the events it sends, so that a look
+// costs no round trip (RepaintGateX11.cpp, RepaintGateWindows.cpp).
+class ScreenPresence
+{
+public:
+    ScreenPresence();
+    ~ScreenPresence();
 
-// The platform's part of isOnScreen, for a window that JUCE takes to be shown
-// (RepaintGateX11.cpp, RepaintGateWindows.cpp).
-bool nativeWindowIsShown(juce::ComponentPeer& peer);
+    bool isOnScreen(const juce::Component& component);
+
+private:
+    // The platform's part, for a window that the framework takes to be shown.
+    bool nativeWindowIsShown(juce::ComponentPeer& peer);
+
+    class NativeWindow; // what the platform follows of the window, if anything
+    std::unique_ptr<NativeWindow> nativeWindow;
+
+    JUCE_DECLARE_NON_COPYABLE(ScreenPresence)
+};
 
 } // namespace tambrelo

@@ -12,9 +12,14 @@
 // Options: --bundle DIR.vst3 (another build's bundle, to compare; default this build's),
 // --seconds N (per phase, default 20), --runs N (default 3), --settle N (seconds before each
 // phase is measured, default 2), --no-benchmark (skip the editor benchmark's paint time). Run it
-// under xvfb-run where there is no display; prints medians over the runs.
+// under xvfb-run where there is no display; prints medians over the runs. Beside the CPU time,
+// which other work on the machine inflates, it prints figures that load does not change: the
+// message thread's wake-ups and the process's user-space instructions per second, and the
+// machine's load while each phase ran.
 #include "tests/editor/hosted/ScreenGrab.h"
+#include "tests/editor/window/WindowSystemFlush.h"
 #include "tools/common/ToolOptions.h"
+#include "tools/editor-cpu/ProcessCounters.h"
 #include "tools/editor-cpu/XServerProcess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -200,12 +205,20 @@ struct PhaseFigures
 {
     double processPercent = 0.0;
     double xServerPercent = -1.0; // unknown
+    double messageThreadPercent = 0.0;
+    double messageThreadWakeups = 0.0; // per second
+    double processWakeups = 0.0;       // per second, all threads
+    double instructions = -1.0;        // millions per second; unknown
+    double load = -1.0;
 };
 
 class Run
 {
 public:
-    Run(const Options& o, int serverPid) : options(o), xServerPid(serverPid) {}
+    Run(const Options& o, int serverPid, const ProcessCounters& c)
+        : options(o), xServerPid(serverPid), counters(c)
+    {
+    }
 
     // Fills one figure per phase; false with a message when the plug-in could not be driven.
     bool measure(std::vector<PhaseFigures>& figures, juce::String& problem)
@@ -257,7 +270,7 @@ public:
                 figures.push_back(phase()); // open listening
 
                 window->setVisible(false);
-                flushWindowSystem();
+                tambrelo::test::flushWindowSystem();
                 figures.push_back(phase()); // hidden listening
 
                 window.reset();
@@ -280,6 +293,10 @@ private:
         const double wall0 = wallSeconds();
         const double cpu0 = processCpuSeconds();
         const double server0 = xServerCpuSeconds(xServerPid);
+        const double wakeups0 = ProcessCounters::threadWakeups();
+        const double thread0 = ProcessCounters::threadCpuSeconds();
+        const double processWakeups0 = ProcessCounters::processWakeups();
+        const double instructions0 = counters.instructions();
         runMessageLoop(options.seconds);
         const double wall = wallSeconds() - wall0;
         const double cpu = processCpuSeconds() - cpu0;
@@ -287,6 +304,12 @@ private:
 
         PhaseFigures f;
         f.processPercent = 100.0 * cpu / wall;
+        f.messageThreadWakeups = (ProcessCounters::threadWakeups() - wakeups0) / wall;
+        f.messageThreadPercent = 100.0 * (ProcessCounters::threadCpuSeconds() - thread0) / wall;
+        f.processWakeups = (ProcessCounters::processWakeups() - processWakeups0) / wall;
+        if (instructions0 >= 0.0)
+            f.instructions = (counters.instructions() - instructions0) / wall / 1.0e6;
+        f.load = ProcessCounters::loadAverage();
         if (server0 >= 0.0)
             f.xServerPercent = 100.0 * server / wall;
         return f;
@@ -314,6 +337,7 @@ private:
 
     const Options& options;
     int xServerPid;
+    const ProcessCounters& counters;
     Transport transport;
     const double started = wallSeconds();
     int measured = 0;
@@ -350,7 +374,18 @@ juce::String figure(double percent)
     return percent < 0.0 ? juce::String("    -") : juce::String(percent, 2).paddedLeft(' ', 5);
 }
 
-int runAll(const Options& options)
+// The median over the runs of one figure of one phase; -1 (unknown) when no run knows it.
+double phaseMedian(const std::vector<std::vector<PhaseFigures>>& runs, int p,
+                   double PhaseFigures::*field)
+{
+    std::vector<double> values;
+    for (const auto& run : runs)
+        if (run[static_cast<size_t>(p)].*field >= 0.0)
+            values.push_back(run[static_cast<size_t>(p)].*field);
+    return values.empty() ? -1.0 : median(values);
+}
+
+int runAll(const Options& options, const ProcessCounters& counters)
 {
     const int serverPid = xServerProcessId();
     std::vector<std::vector<PhaseFigures>> runs;
@@ -360,7 +395,7 @@ int runAll(const Options& options)
         juce::String problem;
         std::printf("run %d of %d...\n", r + 1, options.runs);
         std::fflush(stdout);
-        if (!Run(options, serverPid).measure(figures, problem))
+        if (!Run(options, serverPid, counters).measure(figures, problem))
         {
             std::fprintf(stderr, "run %d failed: %s\n", r + 1, problem.toRawUTF8());
             return 1;
@@ -397,6 +432,39 @@ int runAll(const Options& options)
     std::printf("open listening above closed listening: %+.2f %%\n", medians[2] - medians[4]);
     std::printf("hidden listening above closed listening: %+.2f %%\n", medians[3] - medians[4]);
 
+    // The message thread's CPU (where the editor runs; neither the audio thread nor the
+    // framework's own message thread of a closed plug-in) and figures that the machine's load
+    // does not change, medians over the runs.
+    std::printf("\n%-18s  %14s  %14s  %14s  %17s  %12s\n", "phase", "message thread",
+                "message thread", "whole process", "user instructions", "load (1 min)");
+    std::printf("%-18s  %14s  %14s  %14s  %17s\n", "", "CPU %", "wakes/s", "wakes/s", "M/s");
+    std::vector<double> threadCpu(phaseCount), wakeups(phaseCount), processWakeups(phaseCount),
+        instructions(phaseCount);
+    for (int p = 0; p < phaseCount; ++p)
+    {
+        const auto i = static_cast<size_t>(p);
+        threadCpu[i] = phaseMedian(runs, p, &PhaseFigures::messageThreadPercent);
+        wakeups[i] = phaseMedian(runs, p, &PhaseFigures::messageThreadWakeups);
+        processWakeups[i] = phaseMedian(runs, p, &PhaseFigures::processWakeups);
+        instructions[i] = phaseMedian(runs, p, &PhaseFigures::instructions);
+        std::printf("%-18s  %14.2f  %14.1f  %14.1f  %17s  %12.2f\n", phaseNames[p], threadCpu[i],
+                    wakeups[i], processWakeups[i],
+                    instructions[i] < 0.0 ? "-" : juce::String(instructions[i], 2).toRawUTF8(),
+                    phaseMedian(runs, p, &PhaseFigures::load));
+    }
+    const auto above = [&](const char* what, size_t p, size_t base)
+    {
+        std::printf("%-41s message thread %+6.2f %% CPU, %+7.1f wakes/s; process %+7.1f wakes/s",
+                    what, threadCpu[p] - threadCpu[base], wakeups[p] - wakeups[base],
+                    processWakeups[p] - processWakeups[base]);
+        if (instructions[p] >= 0.0 && instructions[base] >= 0.0)
+            std::printf(", %+.2f M instructions/s", instructions[p] - instructions[base]);
+        std::printf("\n");
+    };
+    above("open idle above closed idle:", 1, 0);
+    above("open listening above closed listening:", 2, 4);
+    above("hidden listening above closed listening:", 3, 4);
+
     if (options.benchmark)
     {
         std::printf("\neditor benchmark (tambrelo_editor_benchmark), ms per frame:\n");
@@ -410,6 +478,8 @@ int runAll(const Options& options)
 
 int main(int argc, char** argv)
 {
+    // Before the framework or the plug-in starts a thread, so that it counts them all.
+    const ProcessCounters counters;
     Options options;
     for (int i = 1; i < argc; ++i)
     {
@@ -466,5 +536,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "needs an X display (run it under xvfb-run)\n");
         return 1;
     }
-    return runAll(options);
+    return runAll(options, counters);
 }

@@ -1,5 +1,4 @@
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <X11/Xlib.h>
 
 #include "tools/editor-cpu/XServerProcess.h"
 
@@ -44,14 +43,4 @@ double xServerCpuSeconds(int pid)
             sys = std::stoull(field);
     }
     return static_cast<double>(user + sys) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-void flushWindowSystem()
-{
-    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
-        if (auto* display = windowSystem->getDisplay())
-        {
-            const juce::XWindowSystemUtilities::ScopedXLock lock;
-            juce::X11Symbols::getInstance()->xFlush(display);
-        }
 }

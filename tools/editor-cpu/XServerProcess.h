@@ -6,7 +6,3 @@ int xServerProcessId();
 
 // CPU time (user + sys, seconds) of a process so far; -1 when it cannot be read.
 double xServerCpuSeconds(int pid);
-
-// Sends what the framework's own connection to the X server holds back (a hidden window's
-// unmap, say): its event loop flushes only when the server writes to it.
-void flushWindowSystem();

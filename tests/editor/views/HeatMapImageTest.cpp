@@ -60,10 +60,12 @@ std::vector<float> randomValues(int count, juce::Random& random)
 TEST(HeatMapImage, HoldsTheCellsFilledOneByOne)
 {
     // The editor's view and its place in the window, the view alone, other sizes and places,
-    // a single cell and a few columns.
+    // a single cell and a few columns; cells a pixel or half a pixel wide, and under a pixel
+    // high.
     const Layout layouts[] = {{240, 72, 446, 156, {12, 121}}, {240, 72, 446, 156, {0, 0}},
                               {37, 72, 446, 156, {12, 121}},  {240, 72, 301, 97, {7, 3}},
-                              {1, 1, 446, 156, {5, 9}},       {3, 2, 20, 11, {1, 1}}};
+                              {1, 1, 446, 156, {5, 9}},       {3, 2, 20, 11, {1, 1}},
+                              {30, 15, 30, 12, {1, 2}},       {60, 20, 30, 10, {2, 3}}};
     juce::Random random(42);
     for (const auto& l : layouts)
         for (const juce::uint8 dim : {juce::uint8(0), juce::uint8(0x29), juce::uint8(0xc7)})

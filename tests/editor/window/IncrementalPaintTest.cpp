@@ -4,6 +4,7 @@
 
 #include "tests/editor/window/EditorImages.h"
 #include "tests/editor/window/IncrementalFrame.h"
+#include "tests/editor/window/WindowSystemFlush.h"
 
 namespace tambrelo::test
 {
@@ -142,6 +143,23 @@ TEST(IncrementalPaint, EveryCaptureStateAsAFreshPaint)
     EXPECT_TRUE(screenIsFreshPaint(frame)) << "error, status scrolled";
 }
 
+// Ticks, with new audio before each, until a tick's repaint is as asked (true) or a second has
+// passed (false).
+template <typename Predicate>
+bool tickUntil(Frame& frame, ProcessorDriver& driver, Predicate&& isAsAsked)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 1000;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        driver.feedSeconds(0.05);
+        const auto painted = frame.tick();
+        if (isAsAsked(painted))
+            return true;
+        juce::Thread::sleep(2);
+    }
+    return false;
+}
+
 TEST(IncrementalPaint, NothingIsPaintedWhileTheHostHidesItsWindow)
 {
     ProcessorDriver driver;
@@ -156,9 +174,12 @@ TEST(IncrementalPaint, NothingIsPaintedWhileTheHostHidesItsWindow)
     driver.feedSeconds(1.0);
     EXPECT_FALSE(frame.tick().isEmpty());
 
-    // Our window stays mapped inside the host's, which is gone from the screen.
+    // Our window stays mapped inside the host's, which is gone from the screen. The server
+    // tells the editor so a moment after the host's request reaches it.
     host.setVisible(false);
-    frame.tick();
+    flushWindowSystem();
+    EXPECT_TRUE(tickUntil(
+        frame, driver, [&](const juce::RectangleList<int>& painted) { return painted.isEmpty(); }));
     for (int i = 0; i < 10; ++i)
     {
         driver.feedSeconds(0.05);
@@ -167,8 +188,10 @@ TEST(IncrementalPaint, NothingIsPaintedWhileTheHostHidesItsWindow)
 
     // Back on screen, the whole window is painted once.
     host.setVisible(true);
-    driver.feedSeconds(0.05);
-    EXPECT_TRUE(frame.tick().containsRectangle(editor->getLocalBounds()));
+    flushWindowSystem();
+    EXPECT_TRUE(tickUntil(frame, driver,
+                          [&](const juce::RectangleList<int>& painted)
+                          { return painted.containsRectangle(editor->getLocalBounds()); }));
     EXPECT_TRUE(screenIsFreshPaint(frame));
 }
 
