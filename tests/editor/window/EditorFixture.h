@@ -71,6 +71,7 @@ struct EditorAccess
     }
 
     static void tick(Editor& e) { e.timerCallback(); }
+    static void stopTicking(Editor& e) { e.stopTimer(); }
     static void refresh(Editor& e) { e.refreshFromProcessor(); }
     static juce::String hint(Editor& e) { return e.hintTextForMousePosition(); }
     static void clickScan(Editor& e) { e.onScanClicked(); }
@@ -183,9 +184,20 @@ inline bool waitForStateWithoutTicks(ProcessorDriver& driver, int state, int tim
 }
 
 // An editor of the driver's processor, on the desktop when asked.
-inline std::unique_ptr<Editor> openEditor(Processor& processor, bool onDesktop)
+// Without its own ticks, the editor changes only on the test's ticks and actions: what it shows
+// then does not depend on how many of its timer's ticks fell into the test's waits.
+enum class EditorTicks
+{
+    own,
+    testsOnly
+};
+
+inline std::unique_ptr<Editor> openEditor(Processor& processor, bool onDesktop,
+                                          EditorTicks ticks = EditorTicks::own)
 {
     auto editor = std::make_unique<Editor>(processor);
+    if (ticks == EditorTicks::testsOnly)
+        EditorAccess::stopTicking(*editor);
     if (onDesktop)
     {
         editor->setTopLeftPosition(40, 40);

@@ -73,7 +73,8 @@ class EditorStates : public testing::Test
 protected:
     // The footer shows the hint of whatever the pointer is over, so the shots are taken with the
     // pointer in the screen's far corner, outside the window (which opens at 40, 40), rather
-    // than wherever an earlier test left it: every run shows the footer's own hint.
+    // than wherever an earlier test left it: every run shows the footer's own hint. The editor
+    // ticks only when the test says, so the status dots' pulse is the same in every run too.
     static std::unique_ptr<Editor> openForShots(Processor& processor)
     {
         const auto corner = juce::Desktop::getInstance()
@@ -83,7 +84,7 @@ protected:
                             juce::Point<int>(1, 1);
         juce::Desktop::setMousePosition(corner);
         pumpUntil([&] { return juce::Desktop::getMousePosition() == corner; }, 1000);
-        return openEditor(processor, true);
+        return openEditor(processor, true, EditorTicks::testsOnly);
     }
 
     juce::Image shoot(Editor& e, const juce::String& name)

@@ -447,7 +447,9 @@ TEST(StateXml, StatesWeWriteReadBackWhole)
         writeStateBlock(settings, block);
         EXPECT_LE(block.getSize(), maxStateTextBytes);
         if (c.storedLength == 2100)
+        {
             EXPECT_EQ(block.getSize(), 68193u);
+        }
         const auto read = readStateBlock(block.getData(), (int)block.getSize(), {});
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->selectedStyle, settings.selectedStyle);
