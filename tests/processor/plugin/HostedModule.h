@@ -30,18 +30,24 @@ public:
         factory = getFactory();
     }
 
-    ~HostedModule()
+    ~HostedModule() { leave(); }
+
+    // Releases the factory and leaves the module, once; what the module's exit returned.
+    bool leave()
     {
         if (factory != nullptr)
             factory->release();
-        if (entered)
-            exit();
+        factory = nullptr;
+        const bool left = entered && exit();
+        entered = false;
+        return left;
     }
 
     HostedModule(const HostedModule&) = delete;
     HostedModule& operator=(const HostedModule&) = delete;
 
     bool isOpen() const noexcept { return factory != nullptr; }
+    Steinberg::IPluginFactory* pluginFactory() const noexcept { return factory; }
 
     // The module's first class, the effect's component, initialised; null when it cannot be.
     Steinberg::IPtr<Steinberg::Vst::IComponent> createComponent()

@@ -3,6 +3,7 @@
 
 #include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/processor/plugin/BuiltBundle.h"
+#include "tests/processor/plugin/HostedModule.h"
 
 #include <juce_core/juce_core.h>
 
@@ -56,59 +57,20 @@ std::array<unsigned char, 16> expectedId(juce::uint32 first, juce::uint32 second
     return bytes;
 }
 
-// The module's entry and exit, called as the platform's hosts call them.
-#if SMTG_OS_WINDOWS
-bool enter(juce::DynamicLibrary& module)
-{
-    const auto entry = reinterpret_cast<bool (*)()>(module.getFunction("InitDll"));
-    return entry != nullptr && entry();
-}
-constexpr const char* exitName = "ExitDll";
-#else
-bool enter(juce::DynamicLibrary& module)
-{
-    const auto entry = reinterpret_cast<bool (*)(void*)>(module.getFunction("ModuleEntry"));
-    return entry != nullptr && entry(module.getNativeHandle());
-}
-constexpr const char* exitName = "ModuleExit";
-#endif
-
 // Opens the built module and enters it, as a host's scanner does, and leaves it afterwards.
 class PluginFactoryTest : public ::testing::Test
 {
 protected:
-    using Exit = bool (*)();
-
     void SetUp() override
     {
-        ASSERT_TRUE(module.open(moduleUnderTest().getFullPathName()));
-
-        using GetFactory = IPluginFactory* (*)();
-        exit = reinterpret_cast<Exit>(module.getFunction(exitName));
-        auto getFactory = reinterpret_cast<GetFactory>(module.getFunction("GetPluginFactory"));
-        ASSERT_NE(exit, nullptr);
-        ASSERT_NE(getFactory, nullptr);
-        ASSERT_TRUE(enter(module));
-        entered = true;
-
-        factory = getFactory();
-        ASSERT_NE(factory, nullptr);
+        ASSERT_TRUE(module.isOpen());
+        factory = module.pluginFactory();
     }
 
-    void TearDown() override
-    {
-        if (factory != nullptr)
-            factory->release();
-        if (entered)
-        {
-            EXPECT_TRUE(exit());
-        }
-    }
+    void TearDown() override { EXPECT_TRUE(module.leave()); }
 
     ScopedUserFolders folders;
-    juce::DynamicLibrary module;
-    Exit exit = nullptr;
-    bool entered = false;
+    HostedModule module{moduleUnderTest().getFullPathName().toRawUTF8()};
     IPluginFactory* factory = nullptr;
 };
 
