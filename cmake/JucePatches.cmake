@@ -67,6 +67,13 @@ function(tambrelo_patch_juce_module module)
     endforeach()
 endfunction()
 
+# Text taken as UTF-8 (arguments, the environment, file names, data) is measured by its decoded
+# characters but copied byte for byte, so bytes that are not UTF-8 write past the new string's
+# buffer; an overlong null ends it early. Ill-formed sequences become U+FFFD, on every platform.
+tambrelo_patch_juce_module(juce_core
+    TARGETS juce_core
+    PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_core-utf8-conversion.patch")
+
 # The VST3 wrapper trusts the private-data section at the end of a state block: its size (it
 # reads outside the block) and the tree inside it (unbounded nesting and counts).
 tambrelo_patch_juce_module(juce_audio_plugin_client
