@@ -3,6 +3,7 @@
 // patches its conversion, see cmake/JucePatches.cmake), and the run command's tool, started with
 // its user's folders there, runs to its end.
 
+#include "tests/engine/analysis/WavBytes.h"
 #include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/processor/job/JobFixture.h"
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -118,18 +120,20 @@ struct Run
 
 // The program run to its end (a minute at most) with these arguments, in this process's
 // environment, its output and errors kept in `log`.
-Run runToItsEnd(const char* program, const Bytes& argument, const Bytes& log)
+Run runToItsEnd(const char* program, std::vector<Bytes> arguments, const Bytes& log)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    Bytes output = "--output";
-    char* argv[] = {const_cast<char*>(program), output.data(), const_cast<char*>(argument.c_str()),
-                    nullptr};
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
     Run run;
-    const int failed = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    const int failed = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
         return {-1, "could not start"};
@@ -151,10 +155,10 @@ Run runToItsEnd(const char* program, const Bytes& argument, const Bytes& log)
 
 TEST(UndecodableNames, TheScanToolRunsWithItsUsersFoldersThere)
 {
-    // A host started from such folders loads the plug-in with them: the tool plays the demo song
-    // through the processor, which keeps its log and its capture in the folders the framework
-    // reads, made where missing as any other. A name whose U+FFFD form is longer than a name may
-    // be cannot be made: the scan then fails as for any folder that cannot be made.
+    // A host started from such folders loads the plug-in with them: the tool plays a song through
+    // the processor, which keeps its log and its capture in the folders the framework reads,
+    // made where missing as any other. A name whose U+FFFD form is longer than a name may be
+    // cannot be made: the scan then fails as for any temporary folder that cannot be made.
     struct Folders
     {
         Bytes home, tmp;
@@ -173,9 +177,13 @@ TEST(UndecodableNames, TheScanToolRunsWithItsUsersFoldersThere)
         ::setenv("HOME", (root + "/" + homeName).c_str(), 1);
         ::setenv("TMPDIR", (root + "/" + tmpName).c_str(), 1);
 
+        const auto song = folders.tmp.getChildFile("song.wav");
+        ASSERT_TRUE(writeBytes(song, riffWave(chunk("fmt ", pcmFormat(1, 8000)) +
+                                              chunk("data", toneBars(8000.0, 0.5, {0.5f, 0.5f})))));
         const auto output = folders.tmp.getChildFile("drums.mid");
-        const auto run =
-            runToItsEnd(TAMBRELO_SCAN_SONG_TOOL, pathOf(output), root + "/printed.txt");
+        const auto run = runToItsEnd(TAMBRELO_SCAN_SONG_TOOL,
+                                     {"--input", pathOf(song), "--output", pathOf(output)},
+                                     root + "/printed.txt");
         ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << run.printed;
         EXPECT_EQ(WEXITSTATUS(run.status), exitCode) << run.printed;
         EXPECT_EQ(isDrumMidiFile(output), exitCode == 0) << run.printed;
