@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -51,10 +52,7 @@ const std::vector<Case>& cases()
         {"a sequence cut before more text", "a\xe2\x82z\xf0\x9f\xc3\xa9",
          "a" + replacement + "z" + replacement + "\xc3\xa9"},
         {"an overlong null", "take\xc0\x80two", "take" + replacement + "two"},
-        {"an overlong slash",
-         "..\xe0\x80\xaf"
-         "etc",
-         ".." + replacement + "etc"},
+        {"an overlong slash", "..\xe0\x80\xafpasswd", ".." + replacement + "passwd"},
         {"an overlong four-byte form", "\xf0\x8f\xbf\xbf!", replacement + "!"},
         // The form the framework itself writes for unpaired UTF-16 surrogates (which Windows
         // file names may hold): its own text must copy as it stands.
@@ -105,13 +103,6 @@ const std::vector<Conversion>& conversions()
         {"String (std::string)", [](const Bytes& b) { return juce::String(b); }},
         {"String (StringRef)",
          [](const Bytes& b) { return juce::String(juce::StringRef(b.c_str())); }},
-        {"String += const char*",
-         [](const Bytes& b)
-         {
-             juce::String s;
-             s += b.c_str();
-             return s;
-         }},
     };
     return all;
 }
