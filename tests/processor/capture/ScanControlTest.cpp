@@ -335,13 +335,16 @@ TEST(ScanControlTest, StatusTextsFollowTheStateAndItsDetail)
     EXPECT_EQ(QuorvalentCadrilloAudioProcessor::getStatusTextForState(42), "");
 }
 
-// An absurd rate asks for more samples than a buffer can hold: the scan fails cleanly.
-TEST(ScanControlTest, CaptureBufferThatCannotBeAllocatedEndsInError)
+constexpr const char* unusableRateText = "Capture needs a sample rate from 1 to 768 kHz.";
+
+// An absurd rate, one that would ask for more samples than a buffer can hold, is refused before
+// any buffer is asked for.
+TEST(ScanControlTest, ScanAtARateBeyondAnyBufferIsRefusedCleanly)
 {
     ProcessorHarness h(8'000'000.0);
     h.startScan();
     EXPECT_EQ(h->getCaptureState(), CaptureState::error);
-    EXPECT_EQ(A::statusText(*h), "Something went wrong. Press Scan Audio to try again.");
+    EXPECT_EQ(A::statusText(*h), unusableRateText);
     EXPECT_EQ(A::captureChannels(*h), 0);
     EXPECT_EQ(A::captureBuffer(*h).getNumChannels(), 0);
 
@@ -353,6 +356,98 @@ TEST(ScanControlTest, CaptureBufferThatCannotBeAllocatedEndsInError)
     h->prepareToPlay(48000.0, 512);
     h.startScan();
     EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+}
+
+// The analysis reads captures from 1 kHz to 768 kHz. prepareToPlay keeps any rate above 0 (and
+// gives 44100 for 0, below, or no number); a scan at a kept rate outside the analysis's bounds
+// is refused as one during an offline export is: state 7 with the reason, nothing else changed.
+TEST(ScanControlTest, ScanIsRefusedAtARateTheAnalysisCannotRead)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double given;
+        double stored;
+        bool arms;
+    };
+    const Case cases[] = {
+        {inf, inf, false},
+        {-inf, 44100.0, true},
+        {std::numeric_limits<double>::quiet_NaN(), 44100.0, true},
+        {1.0e-300, 1.0e-300, false},
+        {0.0, 44100.0, true},
+        {999.0, 999.0, false},  // below the analysis's floor
+        {1000.0, 1000.0, true}, // at it
+        {44100.0, 44100.0, true},
+        {48000.0, 48000.0, true},
+        {768001.0, 768001.0, false}, // above its highest rate
+        {5.0e6, 5.0e6, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.given);
+        ProcessorHarness h(c.given);
+        EXPECT_EQ(A::sampleRate(*h), c.stored);
+        const auto midi = makeFile(h.folders.tmp, "old.mid");
+        A::setFiles(*h, {{}, midi, {}});
+        A::storeState(*h, CaptureState::ready);
+
+        h.startScan();
+        if (c.arms)
+        {
+            EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+            EXPECT_EQ(A::capacity(*h), static_cast<std::int64_t>(std::ceil(300.0 * c.stored)));
+            continue;
+        }
+        EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+        EXPECT_EQ(A::statusText(*h), unusableRateText);
+        EXPECT_EQ(A::captureChannels(*h), 0);
+        EXPECT_EQ(A::capacity(*h), 0);
+        EXPECT_EQ(A::files(*h).generatedMidi, midi);
+        EXPECT_TRUE(midi.existsAsFile());
+
+        // Blocks at that rate capture nothing and change nothing.
+        h.runSamples(4096, 0.5f);
+        EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+        EXPECT_EQ(A::capturedSamples(*h), 0);
+    }
+}
+
+// A host that moves to such a rate during a capture ends the capture whose WAV is not yet
+// written, with the same reason: the WAV would say the new rate. Back at a usable rate the next
+// scan arms.
+TEST(ScanControlTest, ARateTheAnalysisCannotReadEndsAnUnwrittenCapture)
+{
+    for (const auto state : {CaptureState::armed, CaptureState::listening, CaptureState::analyzing})
+    {
+        SCOPED_TRACE(static_cast<int>(state));
+        ProcessorHarness h(44100.0, 441);
+        h.startScan();
+        if (state != CaptureState::armed)
+            h.runSamples(22050, 0.5f);
+        if (state == CaptureState::analyzing)
+            h->stopCapture(); // the WAV is written when the update comes
+        ASSERT_EQ(h->getCaptureState(), state);
+
+        h->prepareToPlay(std::numeric_limits<double>::infinity(), 441);
+        EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+        EXPECT_EQ(A::statusText(*h), unusableRateText);
+        h.runSamples(4410, 0.5f);
+        h->handleAsyncUpdate();
+        EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+        EXPECT_EQ(h.folders.captureFolder().getNumberOfChildFiles(juce::File::findFiles), 0);
+
+        h->prepareToPlay(48000.0, 441);
+        h.startScan();
+        EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+    }
+
+    // A usable new rate leaves the capture going.
+    ProcessorHarness h(44100.0, 441);
+    h.startScan();
+    h.runSamples(4410, 0.5f);
+    h->prepareToPlay(768000.0, 441);
+    EXPECT_EQ(h->getCaptureState(), CaptureState::listening);
 }
 
 } // namespace
