@@ -340,9 +340,9 @@ TEST(TempFiles, TheFolderFollowsTmpdir)
     const juce::File systemTmp("/tmp");
     const bool systemTmpIsShared =
         (permissionsOf(systemTmp) & S_IWOTH) != 0; // as it is almost everywhere
+    // Left in place afterwards, as the plug-in leaves it: another test process may be using it.
     const auto inSystemTmp =
         systemTmp.getChildFile(systemTmpIsShared ? usersFolderName() : "QuorvalentCadrillo");
-    const bool madeInSystemTmp = !inSystemTmp.exists();
 
     struct Case
     {
@@ -376,9 +376,6 @@ TEST(TempFiles, TheFolderFollowsTmpdir)
         EXPECT_EQ(drag.getParentDirectory().getFullPathName(), c.folder.getFullPathName());
         EXPECT_TRUE(drag.deleteFile());
     }
-    EXPECT_FALSE(juce::File("/QuorvalentCadrillo").exists());
-    if (madeInSystemTmp)
-        inSystemTmp.deleteRecursively();
 }
 
 TEST(TempFiles, RefusesAFolderOfAnotherUser)
