@@ -415,38 +415,40 @@ TEST(ScanControlTest, ScanIsRefusedAtARateTheAnalysisCannotRead)
 
 // A host that moves to such a rate during a capture ends the capture whose WAV is not yet
 // written, with the same reason: the WAV would say the new rate. Back at a usable rate the next
-// scan arms.
+// scan arms. (At 1 kHz, so that each capture buffer is small.)
 TEST(ScanControlTest, ARateTheAnalysisCannotReadEndsAnUnwrittenCapture)
 {
+    constexpr double rate = 1000.0;
+    constexpr int block = 10;
     for (const auto state : {CaptureState::armed, CaptureState::listening, CaptureState::analyzing})
     {
         SCOPED_TRACE(static_cast<int>(state));
-        ProcessorHarness h(44100.0, 441);
+        ProcessorHarness h(rate, block);
         h.startScan();
         if (state != CaptureState::armed)
-            h.runSamples(22050, 0.5f);
+            h.runSamples(500, 0.5f);
         if (state == CaptureState::analyzing)
             h->stopCapture(); // the WAV is written when the update comes
         ASSERT_EQ(h->getCaptureState(), state);
 
-        h->prepareToPlay(std::numeric_limits<double>::infinity(), 441);
+        h->prepareToPlay(std::numeric_limits<double>::infinity(), block);
         EXPECT_EQ(h->getCaptureState(), CaptureState::error);
         EXPECT_EQ(A::statusText(*h), unusableRateText);
-        h.runSamples(4410, 0.5f);
+        h.runSamples(500, 0.5f);
         h->handleAsyncUpdate();
         EXPECT_EQ(h->getCaptureState(), CaptureState::error);
         EXPECT_EQ(h.folders.captureFolder().getNumberOfChildFiles(juce::File::findFiles), 0);
 
-        h->prepareToPlay(48000.0, 441);
+        h->prepareToPlay(2 * rate, block);
         h.startScan();
         EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
     }
 
     // A usable new rate leaves the capture going.
-    ProcessorHarness h(44100.0, 441);
+    ProcessorHarness h(rate, block);
     h.startScan();
-    h.runSamples(4410, 0.5f);
-    h->prepareToPlay(768000.0, 441);
+    h.runSamples(100, 0.5f);
+    h->prepareToPlay(768000.0, block);
     EXPECT_EQ(h->getCaptureState(), CaptureState::listening);
 }
 
