@@ -364,39 +364,46 @@ TEST(ScanControlTest, ScanAtARateBeyondAnyBufferIsRefusedCleanly)
 TEST(ScanControlTest, ScanIsRefusedAtARateTheAnalysisCannotRead)
 {
     constexpr double inf = std::numeric_limits<double>::infinity();
+    enum Outcome
+    {
+        arms,
+        isRefused,
+        gives44100 // and then arms as the 44100 row does (not repeated: each buffer is 100 MB)
+    };
     struct Case
     {
         double given;
-        double stored;
-        bool arms;
+        Outcome outcome;
     };
     const Case cases[] = {
-        {inf, inf, false},
-        {-inf, 44100.0, true},
-        {std::numeric_limits<double>::quiet_NaN(), 44100.0, true},
-        {1.0e-300, 1.0e-300, false},
-        {0.0, 44100.0, true},
-        {999.0, 999.0, false},  // below the analysis's floor
-        {1000.0, 1000.0, true}, // at it
-        {44100.0, 44100.0, true},
-        {48000.0, 48000.0, true},
-        {768001.0, 768001.0, false}, // above its highest rate
-        {5.0e6, 5.0e6, false},
+        {inf, isRefused},
+        {-inf, gives44100},
+        {std::numeric_limits<double>::quiet_NaN(), gives44100},
+        {1.0e-300, isRefused},
+        {0.0, gives44100},
+        {999.0, isRefused}, // below the analysis's floor
+        {1000.0, arms},     // at it
+        {44100.0, arms},
+        {48000.0, arms},
+        {768001.0, isRefused}, // above its highest rate
+        {5.0e6, isRefused},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.given);
         ProcessorHarness h(c.given);
-        EXPECT_EQ(A::sampleRate(*h), c.stored);
+        EXPECT_EQ(A::sampleRate(*h), c.outcome == gives44100 ? 44100.0 : c.given);
+        if (c.outcome == gives44100)
+            continue;
         const auto midi = makeFile(h.folders.tmp, "old.mid");
         A::setFiles(*h, {{}, midi, {}});
         A::storeState(*h, CaptureState::ready);
 
         h.startScan();
-        if (c.arms)
+        if (c.outcome == arms)
         {
             EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
-            EXPECT_EQ(A::capacity(*h), static_cast<std::int64_t>(std::ceil(300.0 * c.stored)));
+            EXPECT_EQ(A::capacity(*h), static_cast<std::int64_t>(std::ceil(300.0 * c.given)));
             continue;
         }
         EXPECT_EQ(h->getCaptureState(), CaptureState::error);
