@@ -1,10 +1,13 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/window/PluginEditor.h"
+#include "engine/analysis/CaptureAnalysis.h"
 #include "processor/PluginIdentity.h"
 
 namespace
 {
+
+constexpr double defaultSampleRate = 44100.0;
 
 bool isMonoOrStereo(const juce::AudioChannelSet& set)
 {
@@ -50,7 +53,12 @@ const juce::String QuorvalentCadrilloAudioProcessor::getProgramName(int)
 void QuorvalentCadrilloAudioProcessor::prepareToPlay(double newSampleRate, int)
 {
     setLatencySamples(0);
-    sampleRate.store(newSampleRate > 0.0 ? newSampleRate : 44100.0, std::memory_order_relaxed);
+    // Any rate above 0 is the host's, kept even where no scan can arm at it (startScan says
+    // so); 0, below, and a rate that is not a number give 44100.
+    const double rate = newSampleRate > 0.0 ? newSampleRate : defaultSampleRate;
+    if (!tambrelo::isAnalysableSampleRate(rate))
+        refuseUnwrittenCapture();
+    sampleRate.store(rate, std::memory_order_relaxed);
 }
 
 void QuorvalentCadrilloAudioProcessor::releaseResources()
@@ -78,4 +86,3 @@ bool QuorvalentCadrilloAudioProcessor::isBusesLayoutSupported(const BusesLayout&
     }
     return true;
 }
-

@@ -163,7 +163,10 @@ private:
     bool claimCaptureEnd() noexcept;
     void deliverCaptureEnd();
     bool moveCaptureState(CaptureState from, CaptureState to);
-    bool allocateCaptureBuffer();
+    bool allocateCaptureBuffer(double rate);
+    // A new sample rate the analysis cannot read ends a capture whose WAV is not written yet, as
+    // a scan at that rate is refused.
+    void refuseUnwrittenCapture();
     void resetSpectrum() noexcept;
     std::int64_t minimumCaptureSamples() const noexcept;
 

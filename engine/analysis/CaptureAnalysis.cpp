@@ -25,12 +25,6 @@ constexpr int unreadableCaptureBars = 24;
 // Fewer whole bars than this leave nothing to label.
 constexpr int minimumAnalysedBars = 5;
 
-// The rates audio is really recorded at: the 180 Hz low band needs well over 360 Hz, and no
-// audio interface or host runs above 768 kHz. Outside them the rate is damage (at 1 Hz, 8 KB
-// of samples would be over an hour of bars).
-constexpr double minimumSampleRate = 1000.0;
-constexpr double maximumSampleRate = 768000.0;
-
 // No capture holds more bars than 300 seconds of the shortest bar a host may report (1/256 at
 // 999 BPM): 319,680, and one for a capture a hair longer. The whole generation takes about 4 s
 // and 100 MB for those. A file of more bars (a terabyte of 8-bit audio at 1 kHz makes 5.9e8
@@ -214,7 +208,7 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
 
     const auto reader = createCheckedAudioReader(wavFile);
     if (reader == nullptr || reader->lengthInSamples <= 0 ||
-        !(reader->sampleRate >= minimumSampleRate && reader->sampleRate <= maximumSampleRate))
+        !isAnalysableSampleRate(reader->sampleRate))
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
 
     const double sampleRate = reader->sampleRate;

@@ -23,6 +23,19 @@ struct LocalAnalysisResult
     juce::String warningText;
 };
 
+// The rates audio is really recorded at: the 180 Hz low band needs well over 360 Hz, and no
+// audio interface or host runs above 768 kHz. Outside them the rate is damage (at 1 Hz, 8 KB
+// of samples would be over an hour of bars), and a capture at such a rate cannot be analysed.
+constexpr double minimumAnalysedSampleRate = 1000.0;
+constexpr double maximumAnalysedSampleRate = 768000.0;
+
+// Whether a capture at this rate can be analysed: from minimumAnalysedSampleRate to
+// maximumAnalysedSampleRate, so never for a rate that is not a number.
+constexpr bool isAnalysableSampleRate(double rate) noexcept
+{
+    return rate >= minimumAnalysedSampleRate && rate <= maximumAnalysedSampleRate;
+}
+
 // Length of one bar at the host's tempo and metre (128 BPM and 4/4 where they are missing;
 // a tempo that isUsableHostTempo rejects, or a part of the metre that isUsableMetreNumerator
 // or isUsableMetreDenominator rejects, counts as missing).

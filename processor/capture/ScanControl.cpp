@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "engine/analysis/CaptureAnalysis.h"
 #include "engine/model/HostMusicalBounds.h"
 
 #include <cmath>
@@ -14,6 +15,16 @@ namespace
 using tambrelo::CaptureState;
 
 constexpr int relayIntervalMs = 10;
+
+// Said in kHz, which the bounds are whole numbers of.
+constexpr double hzPerKHz = 1000.0;
+
+juce::String unusableRateMessage()
+{
+    return "Capture needs a sample rate from " +
+           juce::String(tambrelo::minimumAnalysedSampleRate / hzPerKHz, 0) + " to " +
+           juce::String(tambrelo::maximumAnalysedSampleRate / hzPerKHz, 0) + " kHz.";
+}
 
 void deleteIfFile(const juce::File& file)
 {
@@ -80,6 +91,15 @@ void QuorvalentCadrilloAudioProcessor::startScan(const juce::String& style,
         return;
     }
 
+    // A capture at a rate the analysis cannot read would end in the default part, not the
+    // song's: refused as the offline case is, before anything changes.
+    const double rate = sampleRate.load(std::memory_order_relaxed);
+    if (!tambrelo::isAnalysableSampleRate(rate))
+    {
+        setCaptureState(CaptureState::error, unusableRateMessage());
+        return;
+    }
+
     cancelAndJoinJobThread(); // a running job completes first
     resetCaptureState(false);
 
@@ -100,7 +120,7 @@ void QuorvalentCadrilloAudioProcessor::startScan(const juce::String& style,
         lastReport = {};
     }
 
-    if (!allocateCaptureBuffer())
+    if (!allocateCaptureBuffer(rate))
     {
         setCaptureState(CaptureState::error);
         return;
@@ -110,17 +130,15 @@ void QuorvalentCadrilloAudioProcessor::startScan(const juce::String& style,
     captureEndRelay.startTimer(relayIntervalMs);
 }
 
-bool QuorvalentCadrilloAudioProcessor::allocateCaptureBuffer()
+bool QuorvalentCadrilloAudioProcessor::allocateCaptureBuffer(double rate)
 {
-    const auto capacity = static_cast<std::int64_t>(
-        std::ceil(maxCaptureSeconds * sampleRate.load(std::memory_order_relaxed)));
+    // The framework's buffer counts samples in an int, enough at every rate a scan arms at.
+    static_assert(maxCaptureSeconds * tambrelo::maximumAnalysedSampleRate <=
+                  std::numeric_limits<int>::max());
+    const auto capacity = static_cast<std::int64_t>(std::ceil(maxCaptureSeconds * rate));
 
-    // 300 s at the host's rate is over 100 MB; a host at an extreme rate, or a machine short
-    // of memory, must see a failed scan rather than a crash. The framework's buffer counts
-    // samples in an int.
-    if (capacity > std::numeric_limits<int>::max())
-        return false;
-
+    // 300 s at the host's rate is over 100 MB: a machine short of memory must see a failed
+    // scan rather than a crash.
     juce::AudioBuffer<float> fresh;
     try
     {
@@ -213,6 +231,17 @@ void QuorvalentCadrilloAudioProcessor::checkCaptureTimeout()
     const auto last = lastAudioWallClockMs.load(std::memory_order_relaxed);
     if (last > 0 && juce::Time::currentTimeMillis() - last >= audioTimeoutMs)
         finishCapture();
+}
+
+void QuorvalentCadrilloAudioProcessor::refuseUnwrittenCapture()
+{
+    // Held so that the capture WAV is not being written meanwhile: once the lock is ours, a
+    // capture still armed, listening or analyzing has no WAV yet.
+    const juce::SpinLock::ScopedLockType captureGuard(captureLock);
+    const auto state = getCaptureState();
+    if (state == CaptureState::armed || state == CaptureState::listening ||
+        state == CaptureState::analyzing)
+        setCaptureState(CaptureState::error, unusableRateMessage());
 }
 
 void QuorvalentCadrilloAudioProcessor::cancelJobAndReset()

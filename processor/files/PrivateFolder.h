@@ -5,12 +5,20 @@
 namespace tambrelo
 {
 
-// Makes `folder` when missing and checks that it is safe to keep the processor's temporary
-// files in: a real folder of the current user's, not a link to somewhere else. Returns why it is
-// not (the end of a log line, e.g. "is a symbolic link."), or an empty string. A folder that
-// cannot be made, or a file in its place, is not refused: files in it then fail to open, as they
-// would without the check. One platform file each: PrivateFolderPosix.cpp,
-// PrivateFolderWindows.cpp.
-juce::String makePrivateFolder(const juce::File& folder);
+struct PrivateFolder
+{
+    juce::File folder;    // where the processor's temporary files go under the parent given
+    juce::String refusal; // why that folder is unsafe (e.g. "is a symbolic link."); else empty
+};
+
+// Makes the processor's temporary folder under `parent` when missing and checks that it is safe
+// to keep its files in: a real folder of the current user's, not a link to somewhere else. The
+// folder is `parent`/QuorvalentCadrillo; on Linux and macOS, where another user can make names
+// in `parent` (the shared /tmp), it is one of the user's own instead, that no one else can take
+// (see PrivateFolderPosix.cpp). A folder that cannot be made, or a file in its place, is not
+// refused: files in it then fail to open, as they would without the check. One platform file
+// each, PrivateFolderPosix.cpp and PrivateFolderWindows.cpp, which also define systemTempFolder
+// (TempFiles.h).
+PrivateFolder openPrivateFolderIn(const juce::File& parent);
 
 } // namespace tambrelo

@@ -1,5 +1,7 @@
 #include "processor/files/PrivateFolder.h"
 
+#include "processor/files/TempFiles.h"
+
 #include <windows.h>
 
 #include <aclapi.h>
@@ -60,8 +62,6 @@ bool isOwnedByThisUser(const wchar_t* path)
            ::EqualSid(owner, reinterpret_cast<TOKEN_OWNER*>(defaultOwner.get())->Owner);
 }
 
-} // namespace
-
 // The user's own temporary folder is private already, but TMP may name a shared one, where
 // another user could have made our folder first, or made it a link (symbolic link or junction)
 // to somewhere of their choosing.
@@ -83,6 +83,21 @@ juce::String makePrivateFolder(const juce::File& folder)
     if (!isOwnedByThisUser(path))
         return "belongs to another user.";
     return {};
+}
+
+} // namespace
+
+// GetTempPath (TMP, else TEMP, else the profile or Windows folder): never an empty path.
+juce::File systemTempFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory);
+}
+
+// %TEMP% is the user's own, so the folder keeps its one name there.
+PrivateFolder openPrivateFolderIn(const juce::File& parent)
+{
+    const auto folder = parent.getChildFile(tempFolderName);
+    return {folder, makePrivateFolder(folder)};
 }
 
 } // namespace tambrelo

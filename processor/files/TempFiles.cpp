@@ -18,10 +18,9 @@ constexpr const char* midiExtension = ".mid"; // the generated file and its drag
 constexpr int maxClaimNumber = 1000;
 
 // The log line names the folder only: the path above it may hold the user's name.
-TempFolder refuse(const juce::String& reason)
+TempFolder refuse(const juce::File& folder, const juce::String& reason)
 {
-    return {juce::File(),
-            juce::String("Temporary folder refused: ") + tempFolderName + " " + reason};
+    return {juce::File(), "Temporary folder refused: " + folder.getFileName() + " " + reason};
 }
 
 juce::String dotted(const juce::String& extension)
@@ -48,21 +47,15 @@ juce::File claimInFolder(const juce::File& parent, const juce::String& stem,
     return temp.isUsable() ? claimNewFile(temp.folder, stem, extension) : juce::File();
 }
 
-juce::File systemTempFolder()
-{
-    return juce::File::getSpecialLocation(juce::File::tempDirectory);
-}
-
 } // namespace
 
 TempFolder openTempFolderIn(const juce::File& parent)
 {
-    const auto folder = parent.getChildFile(tempFolderName);
     parent.createDirectory();
-
-    if (const auto reason = makePrivateFolder(folder); reason.isNotEmpty())
-        return refuse(reason);
-    return {folder, {}};
+    const auto chosen = openPrivateFolderIn(parent);
+    if (chosen.refusal.isNotEmpty())
+        return refuse(chosen.folder, chosen.refusal);
+    return {chosen.folder, {}};
 }
 
 juce::String tempCaptureFileName(juce::Time localTime, const juce::String& extension)

@@ -6,8 +6,15 @@ namespace tambrelo
 {
 
 // The processor's temporary files (capture WAV, generated MIDI file, drag copy) live in one
-// folder, "QuorvalentCadrillo", under the system's temporary folder. Nothing empties it.
+// folder, "QuorvalentCadrillo", under the system's temporary folder (systemTempFolder); where
+// other users can make names there, one of the user's own instead (see openPrivateFolderIn).
+// Nothing empties it.
 constexpr const char* tempFolderName = "QuorvalentCadrillo";
+
+// The system's temporary folder: the framework's, except that a TMPDIR that is set but empty
+// counts as unset (the framework takes it as it stands, which puts the folder at the root of
+// the file system).
+juce::File systemTempFolder();
 
 struct TempFolder
 {
@@ -17,10 +24,14 @@ struct TempFolder
     bool isUsable() const { return problem.isEmpty(); }
 };
 
-// Makes `parent`/QuorvalentCadrillo when missing. A folder that is a link (a symbolic link; on
-// Windows also a junction) or belongs to another user is refused; where the temporary folder is
-// shared by all users (Linux, macOS) ours is also made readable by its owner only. A folder that
-// cannot be made is not refused: files in it then fail to open, as they would without the check.
+// Makes the processor's folder under `parent` when missing: `parent`/QuorvalentCadrillo, or on
+// Linux and macOS, where other users can make names in `parent` (as in /tmp), the user's own
+// `parent`/QuorvalentCadrillo-<uid>; when another user has taken that name first, a folder
+// beside it with a name no one can guess ("QuorvalentCadrillo-<uid>-" and six random
+// characters), found again by later calls. A folder that is a link (a symbolic link; on
+// Windows also a junction) or belongs to another user is refused; on Linux and macOS ours is
+// also made readable by its owner only. A folder that cannot be made is not refused: files in
+// it then fail to open, as they would without the check.
 TempFolder openTempFolderIn(const juce::File& parent);
 
 // "quorvalent_capture_" + time "%Y%m%d_%H%M%S" + extension (a "." is put in front when missing):

@@ -79,6 +79,6 @@ bool QuorvalentCadrilloAudioProcessor::prepareMidiDragFile(juce::File& out)
 {
     // Held for the whole copy: the job cannot replace or delete the source meanwhile.
     const juce::ScopedLock lock(stateLock);
-    return tambrelo::prepareMidiDragCopyIn(
-        juce::File::getSpecialLocation(juce::File::tempDirectory), generatedMidi, dragCopy, out);
+    return tambrelo::prepareMidiDragCopyIn(tambrelo::systemTempFolder(), generatedMidi, dragCopy,
+                                           out);
 }

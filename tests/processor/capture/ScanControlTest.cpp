@@ -335,13 +335,16 @@ TEST(ScanControlTest, StatusTextsFollowTheStateAndItsDetail)
     EXPECT_EQ(QuorvalentCadrilloAudioProcessor::getStatusTextForState(42), "");
 }
 
-// An absurd rate asks for more samples than a buffer can hold: the scan fails cleanly.
-TEST(ScanControlTest, CaptureBufferThatCannotBeAllocatedEndsInError)
+constexpr const char* unusableRateText = "Capture needs a sample rate from 1 to 768 kHz.";
+
+// An absurd rate, one that would ask for more samples than a buffer can hold, is refused before
+// any buffer is asked for.
+TEST(ScanControlTest, ScanAtARateBeyondAnyBufferIsRefusedCleanly)
 {
     ProcessorHarness h(8'000'000.0);
     h.startScan();
     EXPECT_EQ(h->getCaptureState(), CaptureState::error);
-    EXPECT_EQ(A::statusText(*h), "Something went wrong. Press Scan Audio to try again.");
+    EXPECT_EQ(A::statusText(*h), unusableRateText);
     EXPECT_EQ(A::captureChannels(*h), 0);
     EXPECT_EQ(A::captureBuffer(*h).getNumChannels(), 0);
 
@@ -353,6 +356,107 @@ TEST(ScanControlTest, CaptureBufferThatCannotBeAllocatedEndsInError)
     h->prepareToPlay(48000.0, 512);
     h.startScan();
     EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+}
+
+// The analysis reads captures from 1 kHz to 768 kHz. prepareToPlay keeps any rate above 0 (and
+// gives 44100 for 0, below, or no number); a scan at a kept rate outside the analysis's bounds
+// is refused as one during an offline export is: state 7 with the reason, nothing else changed.
+TEST(ScanControlTest, ScanIsRefusedAtARateTheAnalysisCannotRead)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    enum Outcome
+    {
+        arms,
+        isRefused,
+        gives44100 // and then arms as the 44100 row does (not repeated: each buffer is 100 MB)
+    };
+    struct Case
+    {
+        double given;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {inf, isRefused},
+        {-inf, gives44100},
+        {std::numeric_limits<double>::quiet_NaN(), gives44100},
+        {1.0e-300, isRefused},
+        {0.0, gives44100},
+        {999.0, isRefused}, // below the analysis's floor
+        {1000.0, arms},     // at it
+        {44100.0, arms},
+        {48000.0, arms},
+        {768001.0, isRefused}, // above its highest rate
+        {5.0e6, isRefused},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.given);
+        ProcessorHarness h(c.given);
+        EXPECT_EQ(A::sampleRate(*h), c.outcome == gives44100 ? 44100.0 : c.given);
+        if (c.outcome == gives44100)
+            continue;
+        const auto midi = makeFile(h.folders.tmp, "old.mid");
+        A::setFiles(*h, {{}, midi, {}});
+        A::storeState(*h, CaptureState::ready);
+
+        h.startScan();
+        if (c.outcome == arms)
+        {
+            EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+            EXPECT_EQ(A::capacity(*h), static_cast<std::int64_t>(std::ceil(300.0 * c.given)));
+            continue;
+        }
+        EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+        EXPECT_EQ(A::statusText(*h), unusableRateText);
+        EXPECT_EQ(A::captureChannels(*h), 0);
+        EXPECT_EQ(A::capacity(*h), 0);
+        EXPECT_EQ(A::files(*h).generatedMidi, midi);
+        EXPECT_TRUE(midi.existsAsFile());
+
+        // Blocks at that rate capture nothing and change nothing.
+        h.runSamples(4096, 0.5f);
+        EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+        EXPECT_EQ(A::capturedSamples(*h), 0);
+    }
+}
+
+// A host that moves to such a rate during a capture ends the capture whose WAV is not yet
+// written, with the same reason: the WAV would say the new rate. Back at a usable rate the next
+// scan arms. (At 1 kHz, so that each capture buffer is small.)
+TEST(ScanControlTest, ARateTheAnalysisCannotReadEndsAnUnwrittenCapture)
+{
+    constexpr double rate = 1000.0;
+    constexpr int block = 10;
+    for (const auto state : {CaptureState::armed, CaptureState::listening, CaptureState::analyzing})
+    {
+        SCOPED_TRACE(static_cast<int>(state));
+        ProcessorHarness h(rate, block);
+        h.startScan();
+        if (state != CaptureState::armed)
+            h.runSamples(500, 0.5f);
+        if (state == CaptureState::analyzing)
+            h->stopCapture(); // the WAV is written when the update comes
+        ASSERT_EQ(h->getCaptureState(), state);
+
+        h->prepareToPlay(std::numeric_limits<double>::infinity(), block);
+        EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+        EXPECT_EQ(A::statusText(*h), unusableRateText);
+        h.runSamples(500, 0.5f);
+        h->handleAsyncUpdate();
+        EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+        EXPECT_EQ(h.folders.captureFolder().getNumberOfChildFiles(juce::File::findFiles), 0);
+
+        h->prepareToPlay(2 * rate, block);
+        h.startScan();
+        EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+    }
+
+    // A usable new rate leaves the capture going.
+    ProcessorHarness h(rate, block);
+    h.startScan();
+    h.runSamples(100, 0.5f);
+    h->prepareToPlay(768000.0, block);
+    EXPECT_EQ(h->getCaptureState(), CaptureState::listening);
 }
 
 } // namespace

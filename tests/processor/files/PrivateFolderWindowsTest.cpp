@@ -2,6 +2,7 @@
 // system's own calls and is skipped where the system (or Wine) refuses to make it.
 #include "processor/files/TempFiles.h"
 
+#include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,19 @@ TEST(PrivateFolderWindows, FolderOfThisUserIsMadeAndKept)
         EXPECT_EQ(temp.folder, nested.getChildFile("QuorvalentCadrillo"));
         EXPECT_TRUE(temp.folder.isDirectory());
     }
+}
+
+// %TEMP% is the user's own: the files go to %TEMP%\QuorvalentCadrillo, whoever else could make
+// names there.
+TEST(PrivateFolderWindows, FilesGoToQuorvalentCadrilloInTemp)
+{
+    test::ScopedUserFolders folders;
+    EXPECT_EQ(systemTempFolder().getFullPathName(), folders.tmp.getFullPathName());
+    const auto wav = makeTempCaptureFile(".wav");
+    const auto drag = makeDragCopyFile();
+    for (const auto& file : {wav, drag})
+        EXPECT_EQ(file.getParentDirectory().getFullPathName(),
+                  folders.tmp.getFullPathName() + "\\QuorvalentCadrillo");
 }
 
 TEST(PrivateFolderWindows, RefusesASymbolicLink)

@@ -8,6 +8,10 @@
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 #define TAMBRELO_TEST_POSIX_FOLDERS 1
 #endif
 
@@ -150,13 +154,236 @@ TEST(TempFiles, RefusesALinkedFolder)
     EXPECT_TRUE(problem.contains("symbolic link"));
 }
 
+// Another user, for folders that only root can give away.
+constexpr uid_t nobody = 65534;
+constexpr gid_t nogroup = 65534;
+
+bool giveAway(const juce::File& file, uid_t user, gid_t group)
+{
+    return ::lchown(file.getFullPathName().toRawUTF8(), user, group) == 0;
+}
+
+void setPermissions(const juce::File& folder, mode_t mode)
+{
+    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), mode), 0);
+}
+
+juce::String usersFolderName()
+{
+    return "QuorvalentCadrillo-" + juce::String(::geteuid());
+}
+
+// A folder every user can make names in, as /tmp is.
+juce::File sharedFolderIn(const test::TempFolder& scratch)
+{
+    const auto shared = scratch.file("shared");
+    EXPECT_TRUE(shared.createDirectory());
+    setPermissions(shared, 01777);
+    return shared;
+}
+
+// Where others can make names, the user's folder has the user's id in its name; where only the
+// user can, it keeps its plain name.
+TEST(TempFiles, TheFolderIsTheUsersOwnWhereOthersCanMakeNames)
+{
+    struct Case
+    {
+        const char* what;
+        mode_t mode;
+        bool otherOwner, otherGroup;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"private", 0755, false, false, false},
+        {"owner only", 0700, false, false, false},
+        {"writable by the user's own group", 0775, false, false, false},
+        {"writable by all, sticky (/tmp)", 01777, false, false, true},
+        {"writable by all", 0777, false, false, true},
+        {"writable by another group", 0775, false, true, true},
+        {"another user's", 0755, true, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test::TempFolder scratch;
+        const auto parent = scratch.file("parent");
+        ASSERT_TRUE(parent.createDirectory());
+        setPermissions(parent, c.mode);
+        if ((c.otherOwner || c.otherGroup) &&
+            !giveAway(parent, c.otherOwner ? nobody : static_cast<uid_t>(-1),
+                      c.otherGroup ? nogroup : static_cast<gid_t>(-1)))
+            continue; // only root can give a folder away
+        if (c.otherOwner && ::access(parent.getFullPathName().toRawUTF8(), W_OK) != 0)
+            continue; // and only root can then write in it
+
+        const auto temp = openTempFolderIn(parent);
+        ASSERT_TRUE(temp.isUsable()) << temp.problem;
+        EXPECT_EQ(temp.folder.getFullPathName(),
+                  parent.getChildFile(c.shared ? usersFolderName() : "QuorvalentCadrillo")
+                      .getFullPathName());
+        EXPECT_TRUE(temp.folder.isDirectory());
+        EXPECT_EQ(permissionsOf(temp.folder), 0700u);
+        EXPECT_EQ(parent.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+        EXPECT_EQ(openTempFolderIn(parent).folder.getFullPathName(), temp.folder.getFullPathName());
+    }
+}
+
+// Whatever another user puts at the user's name first (a folder of theirs, a file, a link), the
+// user's files go to a folder of the user's own beside it, with a name no one can guess, and
+// every later call finds that folder again. What stands at the name is left alone.
+TEST(TempFiles, ANameTakenFirstInASharedFolderBlocksNoOne)
+{
+    enum class Planted
+    {
+        foreignFolder,
+        plainNameOnly, // the folder name that every user shared before
+        file,
+        linkToAFolder,
+        linkToNothing
+    };
+    for (const auto planted : {Planted::foreignFolder, Planted::plainNameOnly, Planted::file,
+                               Planted::linkToAFolder, Planted::linkToNothing})
+    {
+        SCOPED_TRACE(static_cast<int>(planted));
+        test::TempFolder scratch;
+        const auto shared = sharedFolderIn(scratch);
+        const auto taken = shared.getChildFile(usersFolderName());
+        const auto elsewhere = scratch.file("elsewhere");
+        ASSERT_TRUE(elsewhere.createDirectory());
+        switch (planted)
+        {
+        case Planted::foreignFolder:
+        case Planted::plainNameOnly:
+        {
+            const auto folder = planted == Planted::foreignFolder
+                                    ? taken
+                                    : shared.getChildFile("QuorvalentCadrillo");
+            ASSERT_TRUE(folder.createDirectory());
+            if (!giveAway(folder, nobody, nogroup))
+                continue; // only root can give a folder away
+            break;
+        }
+        case Planted::file:
+            ASSERT_TRUE(taken.replaceWithText("someone else's"));
+            break;
+        case Planted::linkToAFolder:
+            ASSERT_TRUE(elsewhere.createSymbolicLink(taken, false));
+            break;
+        case Planted::linkToNothing:
+            ASSERT_TRUE(scratch.file("nowhere").createSymbolicLink(taken, false));
+            break;
+        }
+
+        const auto first = openTempFolderIn(shared);
+        ASSERT_TRUE(first.isUsable()) << first.problem;
+        if (planted == Planted::plainNameOnly)
+        {
+            EXPECT_EQ(first.folder.getFullPathName(), taken.getFullPathName());
+        }
+        else
+        {
+            EXPECT_EQ(first.folder.getParentDirectory().getFullPathName(),
+                      shared.getFullPathName());
+            EXPECT_TRUE(first.folder.getFileName().startsWith(usersFolderName() + "-"));
+            EXPECT_EQ(first.folder.getFileName().length(), usersFolderName().length() + 7);
+        }
+        EXPECT_TRUE(first.folder.isDirectory());
+        EXPECT_FALSE(first.folder.isSymbolicLink());
+        EXPECT_EQ(permissionsOf(first.folder), 0700u);
+
+        for (int again = 0; again < 2; ++again)
+            EXPECT_EQ(openTempFolderIn(shared).folder.getFullPathName(),
+                      first.folder.getFullPathName());
+        const auto wav = makeTempCaptureFileIn(shared, ".wav");
+        EXPECT_EQ(wav.getParentDirectory().getFullPathName(), first.folder.getFullPathName());
+        EXPECT_EQ(elsewhere.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+        if (planted == Planted::file)
+        {
+            EXPECT_EQ(taken.loadFileAsString(), "someone else's");
+        }
+    }
+}
+
+// TMPDIR as the environment sets it for this process's lifetime of a case, then as it was.
+class ScopedTmpdir
+{
+public:
+    explicit ScopedTmpdir(const std::optional<std::string>& value)
+    {
+        if (const char* current = std::getenv("TMPDIR"))
+            saved = current;
+        set(value);
+    }
+    ~ScopedTmpdir() { set(saved); }
+
+private:
+    static void set(const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv("TMPDIR", value->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+    std::optional<std::string> saved;
+};
+
+// An empty TMPDIR is no TMPDIR: the files go to /tmp, never to the root of the file system.
+TEST(TempFiles, TheFolderFollowsTmpdir)
+{
+    test::TempFolder scratch;
+    const auto privateFolder = scratch.file("private");
+    ASSERT_TRUE(privateFolder.createDirectory());
+    setPermissions(privateFolder, 0700);
+    const auto shared = sharedFolderIn(scratch);
+
+    const juce::File systemTmp("/tmp");
+    const bool systemTmpIsShared =
+        (permissionsOf(systemTmp) & S_IWOTH) != 0; // as it is almost everywhere
+    // Left in place afterwards, as the plug-in leaves it: another test process may be using it.
+    const auto inSystemTmp =
+        systemTmp.getChildFile(systemTmpIsShared ? usersFolderName() : "QuorvalentCadrillo");
+
+    struct Case
+    {
+        const char* what;
+        std::optional<std::string> tmpdir;
+        juce::File folder;
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, inSystemTmp},
+        {"empty", std::string(), inSystemTmp},
+        {"a private folder", privateFolder.getFullPathName().toStdString(),
+         privateFolder.getChildFile("QuorvalentCadrillo")},
+        {"a shared sticky folder", shared.getFullPathName().toStdString(),
+         shared.getChildFile(usersFolderName())},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ScopedTmpdir tmpdir(c.tmpdir);
+        if (!c.tmpdir || c.tmpdir->empty())
+        {
+            EXPECT_EQ(systemTempFolder().getFullPathName(), "/tmp");
+        }
+
+        juce::String problem;
+        const auto wav = makeTempCaptureFile(".wav", &problem);
+        EXPECT_TRUE(problem.isEmpty()) << problem;
+        EXPECT_EQ(wav.getParentDirectory().getFullPathName(), c.folder.getFullPathName());
+        EXPECT_TRUE(wav.deleteFile());
+        const auto drag = makeDragCopyFile();
+        EXPECT_EQ(drag.getParentDirectory().getFullPathName(), c.folder.getFullPathName());
+        EXPECT_TRUE(drag.deleteFile());
+    }
+}
+
 TEST(TempFiles, RefusesAFolderOfAnotherUser)
 {
     test::TempFolder parent;
     const auto folder = parent.file("QuorvalentCadrillo");
     ASSERT_TRUE(folder.createDirectory());
-    constexpr uid_t nobody = 65534;
-    if (::chown(folder.getFullPathName().toRawUTF8(), nobody, static_cast<gid_t>(-1)) != 0)
+    if (!giveAway(folder, nobody, static_cast<gid_t>(-1)))
         GTEST_SKIP() << "only root can give a folder away";
 
     const auto temp = openTempFolderIn(parent.path());

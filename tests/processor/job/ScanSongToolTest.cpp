@@ -161,6 +161,30 @@ TEST(ScanSongToolTest, ASilentSongEndsWithWhy)
         << printed;
 }
 
+// A song at a rate the analysis cannot read is not scanned into the default part: the capture
+// does not start, and the tool says why and fails. (Sized for a few blocks: the tool stops
+// playing once the capture has ended.)
+TEST(ScanSongToolTest, ASongAtARateTheAnalysisCannotReadEndsWithWhy)
+{
+    for (const std::uint32_t rate : {500u, 5'000'000u})
+    {
+        SCOPED_TRACE(rate);
+        ScopedUserFolders folders;
+        const auto song = folders.tmp.getChildFile("song.wav");
+        const auto output = folders.tmp.getChildFile("drums.mid");
+        ASSERT_TRUE(writeBytes(
+            song, riffWave(chunk("fmt ", pcmFormat(1, rate)) +
+                           chunk("data", toneBars(500.0, 0.5, {0.5f, 0.5f, 0.5f, 0.5f})))));
+        const auto [exitCode, printed] =
+            scanSong({"--input", song.getFullPathName(), "--output", output.getFullPathName()});
+        EXPECT_EQ(exitCode, 1u) << printed;
+        EXPECT_EQ(shownStatuses(printed),
+                  juce::StringArray("Capture needs a sample rate from 1 to 768 kHz."))
+            << printed;
+        EXPECT_FALSE(output.exists());
+    }
+}
+
 TEST(ScanSongToolTest, TheDemoSongLastsAMinuteAtAnyTempo)
 {
     // 32 bars at 0.5 BPM would be four hours of samples.
