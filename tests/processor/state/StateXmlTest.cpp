@@ -265,6 +265,17 @@ std::string stateWithStyle(const std::string& style)
     return declaration + "<QuorvalentCadrilloState selectedStyle=\"" + style + "\"/>";
 }
 
+// An element of ours with `count` attributes of new names, the last `onChild` of them on a
+// child element whose tag name is `childTag`.
+std::string stateWithAttributes(int count, int onChild = 0, const std::string& childTag = "c")
+{
+    std::string root = declaration + "<QuorvalentCadrilloState selectedStyle=\"pop\"";
+    std::string child = "<" + childTag;
+    for (int i = 1; i < count; ++i)
+        (i < count - onChild ? root : child) += " a" + std::to_string(i) + "=\"\"";
+    return onChild == 0 ? root + "/>" : root + ">" + child + "/></QuorvalentCadrilloState>";
+}
+
 // Texts the framework's parser reads past its buffer, loops on or recurses into without end:
 // each is an ignored block, found before it is parsed.
 TEST(StateXml, TextsTheParserCannotBeTrustedWithAreIgnored)
@@ -321,6 +332,13 @@ TEST(StateXml, TextsTheParserCannotBeTrustedWithAreIgnored)
         declaration + "<!-- \xff --><QuorvalentCadrilloState/>",
         // Longer than any feel text of ours: a value of entities the parser appends one by one.
         stateWithStyle(juce::String::repeatedString("&amp;", 26215).toStdString()),
+        // The parser pools every name it reads, in one sorted table that grows with each
+        // restore: more attributes or longer names than a state of ours could have.
+        stateWithAttributes(maxStateAttributes + 1),
+        stateWithAttributes(maxStateAttributes + 1, 10),
+        stateWithAttributes(2, 1, std::string(maxStateNameBytes + 1, 'c')),
+        declaration + "<QuorvalentCadrilloState " + std::string(maxStateNameBytes + 1, 'n') +
+            "=\"pop\"/>",
     };
     for (const auto& text : cases)
     {
@@ -369,6 +387,21 @@ TEST(StateXml, WellFormedTextsAroundTheBoundsRestore)
         commented += i % 2 == 0 ? "<!-- a comment -->" : "<?pi x?>";
     EXPECT_TRUE(readRaw(commented + "<QuorvalentCadrilloState/>").has_value());
     EXPECT_FALSE(readRaw(commented + "<!-- one more --><QuorvalentCadrilloState/>").has_value());
+
+    // Attributes up to their bound over the element and a child, names up to theirs.
+    const std::string longestName(maxStateNameBytes, 'n');
+    for (const auto& text : {
+             stateWithAttributes(maxStateAttributes),
+             stateWithAttributes(maxStateAttributes, 100, longestName),
+             declaration + "<QuorvalentCadrilloState " + longestName +
+                 "=\"\" selectedStyle=\"pop\"/>",
+         })
+    {
+        SCOPED_TRACE(text.substr(0, 120));
+        const auto settings = readRaw(text);
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->selectedStyle, "pop");
+    }
 
     // A value of exactly the value bound is read, and a text of exactly the size bound; one
     // byte more is not.
