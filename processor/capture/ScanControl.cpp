@@ -113,9 +113,11 @@ void QuorvalentCadrilloAudioProcessor::startScan(const juce::String& style,
         hostTimeSigDenominator.store(reading.denominator, std::memory_order_relaxed);
     }
 
+    // As given, not lowercased, but only as much of it as a state can save.
+    const auto saved = tambrelo::savedStyleText(style);
     {
         const juce::ScopedLock lock(stateLock);
-        selectedStyle = style.isEmpty() ? juce::String("edm") : style;
+        selectedStyle = saved.isEmpty() ? juce::String(tambrelo::defaultStyleId) : saved;
         controls = newControls;
         lastReport = {};
     }

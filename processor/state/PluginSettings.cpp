@@ -1,26 +1,70 @@
 #include "processor/state/PluginSettings.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace tambrelo
 {
 namespace
 {
 
-// At most what the framework's XML writer makes of the character in an attribute value:
-// letters, digits and blanks stand as they are; anything else becomes a reference no longer
-// than "&#" + its number + ";".
-std::size_t savedCharacterBytes(juce::juce_wchar c) noexcept
+constexpr juce::juce_wchar lastSixteenBitCharacter = 0xffff;
+constexpr juce::juce_wchar lastCodePoint = 0x10ffff;
+constexpr juce::juce_wchar firstSurrogate = 0xd800;
+constexpr juce::juce_wchar lastSurrogate = 0xdfff;
+
+bool isUnicodeCharacter(juce::juce_wchar c) noexcept
 {
-    if (c == ' ' || (c < 0x80 && juce::CharacterFunctions::isLetterOrDigit(c)))
-        return 1;
-    std::size_t digits = 1;
-    for (auto rest = (juce::uint32)c; rest >= 10; rest /= 10)
-        ++digits;
-    return digits + 3;
+    return c <= lastCodePoint && (c < firstSurrogate || c > lastSurrogate);
+}
+
+// Each character as `transform` makes it, up to the first that would take the text beyond
+// maxSavedStyleTextBytes saved.
+template <typename Transform>
+juce::String savedText(const juce::String& text, Transform transform)
+{
+    // A stream, since each append to a String measures it again (quadratic).
+    juce::MemoryOutputStream saved(juce::jmin(text.getNumBytesAsUTF8(), maxSavedStyleTextBytes));
+    std::size_t savedBytes = 0;
+    for (auto c = text.getCharPointer(); !c.isEmpty(); ++c)
+    {
+        const juce::juce_wchar character = transform(*c);
+        if (!isUnicodeCharacter(character))
+            continue;
+        savedBytes += savedAttributeBytes(character);
+        if (savedBytes > maxSavedStyleTextBytes)
+            break;
+        saved.appendUTF8Char(character);
+    }
+    return saved.toUTF8();
 }
 
 } // namespace
+
+std::size_t savedAttributeBytes(juce::juce_wchar c) noexcept
+{
+    // What the writer leaves as it is.
+    constexpr std::string_view punctuation = " .,;:-()_+=?!$#@[]/|*%~{}'\\";
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+        (c < 0x80 && punctuation.find((char)c) != std::string_view::npos))
+        return 1;
+    switch (c)
+    {
+    case '&':
+        return std::string_view("&amp;").size();
+    case '"':
+        return std::string_view("&quot;").size();
+    case '<':
+    case '>':
+        return std::string_view("&lt;").size();
+    default:
+        break;
+    }
+    std::size_t digits = 1;
+    for (auto rest = (juce::uint32)c; rest >= 10; rest /= 10)
+        ++digits;
+    return std::string_view("&#;").size() + digits;
+}
 
 int presetSlotIndex(int slot) noexcept
 {
@@ -45,27 +89,20 @@ DspControls clampControls(DspControls controls) noexcept
 
 juce::String storedStyleId(const juce::String& style)
 {
-    return style.isEmpty() ? juce::String(defaultStyleId) : lowerCaseStyleText(style);
+    const auto stored = lowerCaseStyleText(style);
+    return stored.isEmpty() ? juce::String(defaultStyleId) : stored;
 }
 
 juce::String lowerCaseStyleText(const juce::String& text)
 {
-    constexpr juce::juce_wchar lastSixteenBitCharacter = 0xffff;
-    // A stream, since each append to a String measures it again (quadratic).
-    juce::MemoryOutputStream lower(juce::jmin(text.getNumBytesAsUTF8(), maxSavedStyleTextBytes));
-    std::size_t savedBytes = 0;
-    for (auto c = text.getCharPointer(); !c.isEmpty(); ++c)
-    {
-        const juce::juce_wchar character = *c;
-        const auto stored = character <= lastSixteenBitCharacter
-                                ? juce::CharacterFunctions::toLowerCase(character)
-                                : character;
-        savedBytes += savedCharacterBytes(stored);
-        if (savedBytes > maxSavedStyleTextBytes)
-            break;
-        lower.appendUTF8Char(stored);
-    }
-    return lower.toUTF8();
+    return savedText(
+        text, [](juce::juce_wchar c)
+        { return c <= lastSixteenBitCharacter ? juce::CharacterFunctions::toLowerCase(c) : c; });
+}
+
+juce::String savedStyleText(const juce::String& text)
+{
+    return savedText(text, [](juce::juce_wchar c) { return c; });
 }
 
 void saveControlPreset(PluginSettings& settings, int slot, const juce::String& style,

@@ -44,20 +44,32 @@ float clampControl(float value) noexcept;
 // The six controls clamped, the fill style left as it is (the engine handles any id).
 DspControls clampControls(DspControls controls) noexcept;
 
-// A feel id as it is stored: lower case, "edm" when empty; not trimmed.
+// A feel id as it is stored: as lowerCaseStyleText keeps it, "edm" when that is empty; not
+// trimmed.
 juce::String storedStyleId(const juce::String& style);
 
-// A feel text is kept to the characters that the state saves in this many bytes (a letter,
-// digit or blank in one, anything else as a reference of up to ten), so that every state the
-// plug-in writes is one it reads back (StateText.h bounds what it reads by it). Far beyond any
-// feel's name: 21,000 accented letters, or 16,000 CJK characters.
+// A feel text is kept to the characters that the state saves in this many bytes, counted as
+// savedAttributeBytes counts them, so that every state the plug-in writes is one it reads back
+// (StateText.h bounds what it reads by it). Far beyond any feel's name: 21,000 accented
+// letters, or 16,000 CJK characters.
 constexpr std::size_t maxSavedStyleTextBytes = 128 * 1024;
+
+// The bytes the framework's XML writer writes for the character in an attribute value: one for
+// a letter, digit, blank or the punctuation it leaves as it is; "&amp;", "&quot;", "&lt;" or
+// "&gt;" for '&', '"', '<' and '>'; "&#" + its decimal number + ";" for any other (line breaks
+// and other control characters, and every character beyond ASCII).
+std::size_t savedAttributeBytes(juce::juce_wchar c) noexcept;
 
 // The text in lower case, characters above U+FFFF kept as they are on every platform (the
 // framework lowercases through the C library's towlower, whose argument is 16 bits wide on
-// Windows, so there it would turn such a character into another one), cut after the longest
-// start that saves in maxSavedStyleTextBytes.
+// Windows, so there it would turn such a character into another one), as savedStyleText keeps
+// it.
 juce::String lowerCaseStyleText(const juce::String& text);
+
+// The longest start of the text that saves in maxSavedStyleTextBytes, without the values that
+// are no Unicode characters (a surrogate, or a number above U+10FFFF), which a state cannot
+// carry.
+juce::String savedStyleText(const juce::String& text);
 
 // Stores the clamped combination in the slot and makes it the current feel and controls.
 void saveControlPreset(PluginSettings& settings, int slot, const juce::String& style,

@@ -221,7 +221,7 @@ private:
     {
         const auto start = at;
         while (at < text.size() && isNameCharacter(text[at]))
-            if (!character())
+            if (!character() || at - start > maxStateNameBytes)
                 return false;
         return at > start;
     }
@@ -265,7 +265,7 @@ private:
                 ++depth;
                 return true;
             }
-            if (!name())
+            if (++attributes > maxStateAttributes || !name())
                 return false;
             skipBlanks();
             if (!startsWith("="))
@@ -322,6 +322,7 @@ private:
     const Byte* bytes;
     std::size_t at = 0;
     int openings = 0;
+    int attributes = 0;
     int depth = 0;
     // Inside an element the parser steps over a processing instruction, finds text, steps back
     // before the instruction to read the text, and so never moves on.

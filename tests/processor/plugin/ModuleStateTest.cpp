@@ -58,6 +58,13 @@ Bytes bypassTree(bool bypassed)
            (bypassed ? '\x02' : '\x03') + '\0';
 }
 
+// The wrapper's form with two bool properties, one of the given name and then "Bypass" true.
+Bytes treeWithBoolNamedThenBypass(const Bytes& name)
+{
+    return Bytes(privateDataId) + '\0' + "\x01\x02" + name + '\0' + "\x01\x01\x02" + "Bypass" +
+           '\0' + "\x01\x01\x02" + '\0';
+}
+
 // A tree nested `depth` deep, each level of type "a" with no properties and one child.
 Bytes nestedTree(int depth)
 {
@@ -143,6 +150,9 @@ TEST_F(ModuleStateTest, PrivateDataThatIsNotTheWrappersIsIgnored)
         {"another type", plain + section(otherType), true},
         {"a tree cut short", plain + section(bypassTree(true).substr(0, 20)), true},
         {"bytes that are not UTF-8 at the end", plain + Bytes(15, '\xf0'), true},
+        // The framework keeps every property name it reads, for good: the wrapper's are short.
+        {"a property name of 65 letters",
+         plain + section(treeWithBoolNamedThenBypass(Bytes(65, 'n'))), true},
     };
     for (const auto& c : cases)
     {
@@ -151,6 +161,12 @@ TEST_F(ModuleStateTest, PrivateDataThatIsNotTheWrappersIsIgnored)
         const auto after = restoreAndSave(c.block);
         EXPECT_EQ(after, c.restores ? restoredPlain : restoredEdited);
     }
+
+    // A name of 64 letters is read, and the bypass after it.
+    const auto bypassed = restoreAndSave(plain + section(bypassTree(true)));
+    restoreAndSave(edited);
+    EXPECT_EQ(restoreAndSave(plain + section(treeWithBoolNamedThenBypass(Bytes(64, 'n')))),
+              bypassed);
 }
 
 // The section the wrapper writes carries the bypass state, which comes back with the block.

@@ -73,6 +73,8 @@ TEST(PluginSettings, StoredStyleIdIsLowerCaseAndNeverEmpty)
     EXPECT_EQ(storedStyleId(" Pop"), " pop");
     EXPECT_EQ(storedStyleId(""), "edm");
     EXPECT_EQ(storedStyleId("EDM"), "edm");
+    // Nothing a state can carry: a lone surrogate.
+    EXPECT_EQ(storedStyleId(juce::String::charToString(0xdc00)), "edm");
 }
 
 // Characters above U+FFFF come back unchanged on every platform (Windows' towlower would turn

@@ -61,6 +61,20 @@ TEST(PluginStateTest, SettingsSavedByOneProcessorRestoreInAnother)
     EXPECT_FALSE(second->loadControlPreset(0, style, controls));
 }
 
+// A scan keeps the feel it is given as it stands, but no longer than a state can hold it.
+TEST(PluginStateTest, TheFeelOfAScanSavesAndRestores)
+{
+    ProcessorHarness first;
+    first.startScan("pop" + juce::String::repeatedString("\"", 26214));
+    const auto saved = stateOf(*first);
+
+    ProcessorHarness second;
+    restore(*second, saved);
+    EXPECT_TRUE(stateOf(*second) == saved);
+    EXPECT_TRUE(second->getSelectedStyle() == first->getSelectedStyle());
+    EXPECT_EQ(first->getSelectedStyle().length(), 3 + (maxSavedStyleTextBytes - 3) / 6);
+}
+
 TEST(PluginStateTest, ABlockThatIsNotOursChangesNothingNotEvenACapture)
 {
     ProcessorHarness h;

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace tambrelo
 {
@@ -263,6 +265,17 @@ std::string stateWithStyle(const std::string& style)
     return declaration + "<QuorvalentCadrilloState selectedStyle=\"" + style + "\"/>";
 }
 
+// An element of ours with `count` attributes of new names, the last `onChild` of them on a
+// child element whose tag name is `childTag`.
+std::string stateWithAttributes(int count, int onChild = 0, const std::string& childTag = "c")
+{
+    std::string root = declaration + "<QuorvalentCadrilloState selectedStyle=\"pop\"";
+    std::string child = "<" + childTag;
+    for (int i = 1; i < count; ++i)
+        (i < count - onChild ? root : child) += " a" + std::to_string(i) + "=\"\"";
+    return onChild == 0 ? root + "/>" : root + ">" + child + "/></QuorvalentCadrilloState>";
+}
+
 // Texts the framework's parser reads past its buffer, loops on or recurses into without end:
 // each is an ignored block, found before it is parsed.
 TEST(StateXml, TextsTheParserCannotBeTrustedWithAreIgnored)
@@ -319,6 +332,13 @@ TEST(StateXml, TextsTheParserCannotBeTrustedWithAreIgnored)
         declaration + "<!-- \xff --><QuorvalentCadrilloState/>",
         // Longer than any feel text of ours: a value of entities the parser appends one by one.
         stateWithStyle(juce::String::repeatedString("&amp;", 26215).toStdString()),
+        // The parser pools every name it reads, in one sorted table that grows with each
+        // restore: more attributes or longer names than a state of ours could have.
+        stateWithAttributes(maxStateAttributes + 1),
+        stateWithAttributes(maxStateAttributes + 1, 10),
+        stateWithAttributes(2, 1, std::string(maxStateNameBytes + 1, 'c')),
+        declaration + "<QuorvalentCadrilloState " + std::string(maxStateNameBytes + 1, 'n') +
+            "=\"pop\"/>",
     };
     for (const auto& text : cases)
     {
@@ -367,6 +387,21 @@ TEST(StateXml, WellFormedTextsAroundTheBoundsRestore)
         commented += i % 2 == 0 ? "<!-- a comment -->" : "<?pi x?>";
     EXPECT_TRUE(readRaw(commented + "<QuorvalentCadrilloState/>").has_value());
     EXPECT_FALSE(readRaw(commented + "<!-- one more --><QuorvalentCadrilloState/>").has_value());
+
+    // Attributes up to their bound over the element and a child, names up to theirs.
+    const std::string longestName(maxStateNameBytes, 'n');
+    for (const auto& text : {
+             stateWithAttributes(maxStateAttributes),
+             stateWithAttributes(maxStateAttributes, 100, longestName),
+             declaration + "<QuorvalentCadrilloState " + longestName +
+                 "=\"\" selectedStyle=\"pop\"/>",
+         })
+    {
+        SCOPED_TRACE(text.substr(0, 120));
+        const auto settings = readRaw(text);
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->selectedStyle, "pop");
+    }
 
     // A value of exactly the value bound is read, and a text of exactly the size bound; one
     // byte more is not.
@@ -455,6 +490,106 @@ TEST(StateXml, StatesWeWriteReadBackWhole)
         EXPECT_EQ(read->selectedStyle, settings.selectedStyle);
         for (size_t i = 0; i < read->presetSlots.size(); ++i)
             EXPECT_EQ(read->presetSlots[i].style, settings.presetSlots[i].style);
+    }
+}
+
+// Every ASCII character, and every length of reference the others take.
+TEST(StateXml, SavedAttributeBytesAreWhatTheWriterWrites)
+{
+    std::vector<juce::juce_wchar> characters;
+    for (juce::juce_wchar c = 1; c < 0x100; ++c)
+        characters.push_back(c);
+    for (juce::juce_wchar c : {0x3e7, 0x3e8, 0x270f, 0x2710, 0xd7ff, 0xe000, 0xffff, 0x10000,
+                               0x1869f, 0x186a0, 0xf423f, 0xf4240, 0x10ffff})
+        characters.push_back(c);
+
+    const auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+    for (const auto c : characters)
+    {
+        juce::XmlElement xml("a");
+        xml.setAttribute("v", juce::String::charToString(c));
+        const auto written = xml.toString(format).getNumBytesAsUTF8() - std::strlen("<a v=\"\"/>");
+        EXPECT_EQ(savedAttributeBytes(c), written) << "U+" << juce::String::toHexString((int)c);
+    }
+}
+
+// The writer escapes '"' in six bytes, '<' and '>' in four and leaves most punctuation as it is;
+// a feel is cut where its text, so written, reaches the bound, whether a setter or a restore
+// gave it, and the block then written is read back whole by a new instance.
+TEST(StateXml, FeelTextsAreCutAsTheWriterWritesThem)
+{
+    const auto repeated = [](const juce::String& piece, int n)
+    { return juce::String::repeatedString(piece, n); };
+    const int bound = (int)maxSavedStyleTextBytes;
+    const auto quotes = [&](int n) { return repeated("\"", n); };
+    const auto unreadable = juce::String::charToString(0xd800) +
+                            juce::String::charToString(0x110000); // no Unicode characters
+
+    enum class Given
+    {
+        setter,
+        presetSlot,
+        restore, // the text as it stands between double quotes in a state
+        restoreSingleQuoted,
+    };
+    const struct
+    {
+        const char* name;
+        Given given;
+        juce::String text;
+        juce::String stored;
+    } cases[] = {
+        {"26,214 quotes", Given::setter, quotes(26214), quotes(bound / 6)},
+        {"26,214 quotes in a slot", Given::presetSlot, quotes(26214), quotes(bound / 6)},
+        {"131,057 letters and 3 quotes", Given::setter, repeated("p", 131057) + quotes(3),
+         repeated("p", 131057) + quotes(2)},
+        {"26,214 quotes as &#34;", Given::restore, repeated("&#34;", 26214), quotes(bound / 6)},
+        {"raw quotes between single quotes", Given::restoreSingleQuoted, quotes(bound),
+         quotes(bound / 6)},
+        {"raw tabs between single quotes", Given::restoreSingleQuoted, repeated("\t", bound),
+         repeated("\t", bound / 4)},
+        {"'<' and '>'", Given::setter, repeated("<>", 20000), repeated("<>", bound / 8)},
+        {"'&'", Given::setter, repeated("&", 30000), repeated("&", bound / 5)},
+        {"punctuation the writer leaves", Given::setter, repeated(".'/", 50000),
+         repeated(".'/", 50000).substring(0, bound)},
+        {"characters the state cannot carry", Given::setter, "a" + unreadable + "b", "ab"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PluginSettings settings;
+        switch (c.given)
+        {
+        case Given::setter:
+            settings.selectedStyle = storedStyleId(c.text);
+            break;
+        case Given::presetSlot:
+            saveControlPreset(settings, 1, c.text, {});
+            break;
+        case Given::restore:
+        case Given::restoreSingleQuoted:
+        {
+            const auto quote = c.given == Given::restore ? "\"" : "'";
+            const auto restored =
+                readRaw(declaration + "<QuorvalentCadrilloState selectedStyle=" + quote +
+                        c.text.toStdString() + quote + "/>");
+            EXPECT_TRUE(restored.has_value());
+            settings = restored.value_or(settings);
+            break;
+        }
+        }
+        // Compared without printing texts of 128 KiB.
+        EXPECT_EQ(settings.selectedStyle.length(), c.stored.length());
+        EXPECT_TRUE(settings.selectedStyle == c.stored);
+
+        juce::MemoryBlock block;
+        writeStateBlock(settings, block);
+        const auto read = readStateBlock(block.getData(), (int)block.getSize(), {});
+        EXPECT_TRUE(read.has_value());
+        if (!read.has_value())
+            continue;
+        EXPECT_TRUE(read->selectedStyle == settings.selectedStyle);
+        EXPECT_TRUE(read->presetSlots[1].style == settings.presetSlots[1].style);
     }
 }
 
