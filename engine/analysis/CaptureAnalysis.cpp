@@ -2,7 +2,6 @@
 
 #include "engine/analysis/CheckedAudioReader.h"
 #include "engine/analysis/SectionLabelling.h"
-#include "engine/arrangement/ArrangementBuilder.h"
 #include "engine/model/HostMusicalBounds.h"
 #include "engine/model/NumberText.h"
 #include "engine/model/Numeric.h"
@@ -30,14 +29,6 @@ constexpr int minimumAnalysedBars = 5;
 // of samples would be over an hour of bars).
 constexpr double minimumSampleRate = 1000.0;
 constexpr double maximumSampleRate = 768000.0;
-
-// No capture holds more bars than 300 seconds of the shortest bar a host may report (1/256 at
-// 999 BPM): 319,680, and one for a capture a hair longer. The whole generation takes about 4 s
-// and 100 MB for those. A file of more bars (a terabyte of 8-bit audio at 1 kHz makes 5.9e8
-// at 128 BPM) is not one the engine can hold: it takes the reader-failed fallback before a
-// sample is read.
-constexpr int maximumAnalysedBars =
-    static_cast<int>(maxCaptureSeconds * maxHostBpm * maxMetreDenominator / (60.0 * 4.0)) + 1;
 
 // One bar is read into one buffer, whose size is an int.
 constexpr juce::int64 maximumBarSamples = std::numeric_limits<int>::max();
@@ -226,7 +217,10 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
                          ? INT_MAX
                          : std::max(static_cast<int>(barCount), 1);
 
-    if (bars > maximumAnalysedBars)
+    // No capture holds more bars (maxCaptureBars). A file of more (a terabyte of 8-bit audio at
+    // 1 kHz makes 5.9e8 at 128 BPM) is not one the engine can hold: it takes the reader-failed
+    // fallback before a sample is read.
+    if (bars > maxCaptureBars)
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
     if (bars < minimumAnalysedBars || minimumAnalysedBars * barSeconds > durationSeconds)
         return fallbackResult(bars, durationSeconds, tooShortStatus);
