@@ -204,12 +204,22 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
         return fallbackResult(unreadableCaptureBars, 0.0, missingFileStatus);
 
     const auto reader = createCheckedAudioReader(wavFile);
-    if (reader == nullptr || reader->lengthInSamples <= 0 ||
-        !(reader->sampleRate >= minimumSampleRate && reader->sampleRate <= maximumSampleRate))
+    if (reader == nullptr)
+        return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
+    return analyseCaptureReader(*reader, context, controls);
+}
+
+LocalAnalysisResult analyseCaptureReader(juce::AudioFormatReader& reader,
+                                         const HostMusicalContext& context,
+                                         const DspControls& controls)
+{
+    if (reader.lengthInSamples <= 0 ||
+        !(reader.sampleRate >= minimumSampleRate && reader.sampleRate <= maximumSampleRate))
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
 
-    const double sampleRate = reader->sampleRate;
-    const juce::int64 length = reader->lengthInSamples;
+    const double sampleRate = reader.sampleRate;
+    // Lowered when the file turns out to hold less than it did when it was opened.
+    juce::int64 length = reader.lengthInSamples;
     const double durationSeconds = static_cast<double>(length) / sampleRate;
     const double barSeconds = secondsPerBar(context);
     const double barCount = std::ceil(durationSeconds / barSeconds);
@@ -230,7 +240,7 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
     const auto samplesPerBar = static_cast<juce::int64>(std::llround(barSeconds * sampleRate));
     if (samplesPerBar > maximumBarSamples)
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
-    const int channels = std::clamp(static_cast<int>(reader->numChannels), 1, 2);
+    const int channels = std::clamp(static_cast<int>(reader.numChannels), 1, 2);
     const int window = std::clamp(roundHalfAway(envelopeWindowSeconds * sampleRate),
                                   minimumWindowSamples, maximumWindowSamples);
     const double a = std::exp(-2.0 * juce::MathConstants<double>::pi * lowBandHz / sampleRate);
@@ -248,15 +258,27 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
             measured.addUnreadBar();
             continue;
         }
-        const int n = static_cast<int>(std::min(length - start, samplesPerBar));
-        buffer.setSize(channels, n, false, false, true);
-        buffer.clear(); // setSize keeps the previous bar's samples when the size is unchanged
-        if (!reader->read(buffer.getArrayOfWritePointers(), channels, start, n))
+        int n = 0;
+        bool read = false;
+        // A read that reaches past the end of a file that has shrunk fails and lowers the
+        // reader's length to what is still there: the bar gets those samples, and the bars
+        // after it none.
+        do
+        {
+            length = std::min(length, reader.lengthInSamples);
+            if (start >= length)
+                break;
+            n = static_cast<int>(std::min(length - start, samplesPerBar));
+            buffer.setSize(channels, n, false, false, true);
+            buffer.clear(); // setSize keeps the previous bar's samples when the size is unchanged
+            read = reader.read(buffer.getArrayOfWritePointers(), channels, start, n);
+        } while (!read && reader.lengthInSamples < length);
+        if (!read)
         {
             measured.addUnreadBar();
             continue;
         }
-        if (reader->usesFloatingPointData)
+        if (reader.usesFloatingPointData)
             silenceNonFiniteSamples(buffer, n);
 
         if (channels == 2)
