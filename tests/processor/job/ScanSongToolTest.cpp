@@ -11,6 +11,15 @@
 #include <utility>
 #include <vector>
 
+#if JUCE_LINUX
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
 namespace tambrelo::test
 {
 namespace
@@ -218,6 +227,106 @@ TEST(ScanSongToolTest, BadOptionsAreRefused)
             << printed;
     }
 }
+
+#if !JUCE_WINDOWS
+TEST(ScanSongToolTest, PathsAreTheFilesTheSystemNames)
+{
+    // L is a link to B/sub: L/../song.wav is B/song.wav (not the silent song.wav beside L), and
+    // the drum part named L/../drums.mid goes into B.
+    ScopedUserFolders folders;
+    const auto b = folders.tmp.getChildFile("B");
+    ASSERT_TRUE(b.getChildFile("sub").createDirectory());
+    ASSERT_TRUE(b.getChildFile("sub").createSymbolicLink(folders.tmp.getChildFile("L"), false));
+    ASSERT_TRUE(writeBytes(
+        b.getChildFile("song.wav"),
+        riffWave(chunk("fmt ", pcmFormat(1, 8000)) +
+                 chunk("data",
+                       toneBars(8000.0, 2.0, {0.5f, 0.6f, 0.5f, 0.6f, 0.5f, 0.6f, 0.5f, 0.6f})))));
+    ASSERT_TRUE(writeBytes(
+        folders.tmp.getChildFile("song.wav"),
+        riffWave(chunk("fmt ", pcmFormat(1, 8000)) + chunk("data", std::string(16000, '\0')))));
+    const auto throughLink = folders.tmp.getFullPathName() + "/L/../";
+    expectDrumsFrom({"--input", throughLink + "song.wav", "--output", throughLink + "drums.mid"},
+                    b.getChildFile("drums.mid"), "song.wav, 16.0 seconds");
+    EXPECT_FALSE(folders.tmp.getChildFile("drums.mid").exists());
+}
+#endif
+
+#if JUCE_LINUX
+TEST(ScanSongToolTest, ASongCutShortWhileItPlaysEndsWhereItEnds)
+{
+    // A minute of song, cut to 20 seconds once the tool has opened it: the song ends there, and
+    // the tool says so, rather than play 40 seconds of silence it cannot read.
+    ScopedUserFolders folders;
+    const auto song = folders.tmp.getChildFile("song.wav");
+    const auto output = folders.tmp.getChildFile("drums.mid");
+    const auto audio = toneBars(8000.0, 2.0, std::vector<float>(30, 0.5f));
+    const auto bytes = riffWave(chunk("fmt ", pcmFormat(1, 8000)) + chunk("data", audio));
+    ASSERT_TRUE(writeBytes(song, bytes));
+
+    // The tool's output goes into a full pipe, so its first line, printed once the song is
+    // open and before a sample is read, waits until the song has been cut.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string filler(4096, 'x');
+    ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+    for (size_t size = filler.size(); size > 0; size /= 2)
+        while (::write(ends[1], filler.data(), size) > 0)
+        {
+        }
+    ASSERT_EQ(::fcntl(ends[1], F_SETFL, 0), 0);
+
+    std::vector<std::string> args{TAMBRELO_SCAN_SONG_TOOL, "--input",
+                                  song.getFullPathName().toStdString(), "--output",
+                                  output.getFullPathName().toStdString()};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+
+    // Once the tool holds the song open, it is cut.
+    const auto opened = [&]
+    {
+        for (const auto& fd : juce::File("/proc/" + juce::String(pid) + "/fd")
+                                  .findChildFiles(juce::File::findFiles, false))
+            if (fd.getLinkedTarget() == song)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 1000 && !opened(); ++i)
+        juce::Thread::sleep(10);
+    EXPECT_TRUE(opened());
+    juce::Thread::sleep(200);
+    {
+        juce::FileOutputStream out(song);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(out.setPosition((juce::int64)(bytes.size() - audio.size()) + 20 * 8000 * 2));
+        ASSERT_TRUE(out.truncate().wasOk());
+    }
+
+    std::string printed;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, (size_t)n);
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    printed = printed.substr(printed.find_first_not_of('x'));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+    EXPECT_NE(printed.find("Song: the file could be read only to 20.0 seconds"), std::string::npos)
+        << printed;
+    EXPECT_TRUE(isDrumMidiFile(output)) << printed;
+}
+#endif
 
 } // namespace
 } // namespace tambrelo::test

@@ -89,5 +89,31 @@ TEST(ArrangeToolTest, TheMidiFileIsNeverTheCapture)
     }
 }
 
+#if !JUCE_WINDOWS
+TEST(ArrangeToolTest, PathsAreTheFilesTheSystemNames)
+{
+    // L is a link to B/sub: L/../song.wav is B/song.wav, and L/../o.mid is written into B, not
+    // beside L (a decoy song.wav there would be read by a textual "..").
+    const TempFolder folder;
+    const auto b = folder.file("B");
+    ASSERT_TRUE(b.getChildFile("sub").createDirectory());
+    ASSERT_TRUE(b.getChildFile("sub").createSymbolicLink(folder.file("L"), false));
+    const auto song = riffWave(chunk("fmt ", pcmFormat(1, 8000)) +
+                               chunk("data", toneBars(8000.0, 0.5, {0.5f, 0.5f})));
+    ASSERT_TRUE(writeBytes(b.getChildFile("song.wav"), song));
+    ASSERT_TRUE(writeBytes(folder.file("song.wav"), "not a song"));
+
+    const auto throughLink = folder.path().getFullPathName() + "/L/../";
+    auto run = arrange({throughLink + "song.wav"});
+    EXPECT_EQ(run.exitCode, 0u) << run.printed;
+    EXPECT_TRUE(b.getChildFile("song.mid").existsAsFile()) << run.printed;
+    run = arrange({throughLink + "song.wav", "--out", throughLink + "o.mid"});
+    EXPECT_EQ(run.exitCode, 0u) << run.printed;
+    EXPECT_TRUE(b.getChildFile("o.mid").existsAsFile()) << run.printed;
+    EXPECT_FALSE(folder.file("o.mid").exists());
+    EXPECT_FALSE(folder.file("song.mid").exists());
+}
+#endif
+
 } // namespace
 } // namespace tambrelo::test
