@@ -2,6 +2,7 @@
 
 #include "tests/engine/analysis/WavBytes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tools/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -9,35 +10,15 @@
 #include <vector>
 
 #if !JUCE_WINDOWS
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/RawProcess.h"
 
-extern char** environ;
+#include <fcntl.h>
 #endif
 
 namespace tambrelo::test
 {
 namespace
 {
-
-struct Run
-{
-    juce::uint32 exitCode;
-    juce::String printed; // standard output and error
-};
-
-Run runTool(const char* tool, juce::StringArray args)
-{
-    args.insert(0, tool);
-    juce::ChildProcess child;
-    if (!child.start(args))
-        return {~0u, "could not start"};
-    const auto printed = child.readAllProcessOutput();
-    if (!child.waitForProcessToFinish(30'000))
-        return {~0u, "did not finish:\n" + printed};
-    return {child.getExitCode(), printed};
-}
 
 const char* const tools[] = {TAMBRELO_ARRANGE_TOOL, TAMBRELO_SCAN_SONG_TOOL};
 
@@ -103,40 +84,22 @@ TEST(CommandLineTest, ACaptureNamedInAnyScriptIsRead)
 }
 
 #if !JUCE_WINDOWS
-// The tool run with these argument bytes as they are (juce::ChildProcess takes text).
-Run runWithBytes(const char* tool, std::vector<std::string> args)
+// The tool run with these argument bytes as they are.
+ToolRun runWithBytes(const char* tool, std::vector<std::string> args)
 {
     args.insert(args.begin(), tool);
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
         return {~0u, "no pipe"};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, tool, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    std::string printed;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        printed.append(buffer, static_cast<size_t>(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid)
-        return {~0u, "could not run"};
-    // Whatever the tool printed, read as bytes: the test must not trip over what it checks.
+    const auto pid = spawnWithOutput(args, ends[1]);
+    ::close(ends[1]);
+    const auto printed = readToEnd(ends[0]);
+    const int exitCode = exitCodeOf(pid);
+    // What the tool printed, read as bytes: the test must not trip over what it checks.
     juce::String text;
     for (const char c : printed)
         text += static_cast<unsigned char>(c) < 0x80 ? juce::String::charToString(c) : "?";
-    return {WIFEXITED(status) ? static_cast<juce::uint32>(WEXITSTATUS(status)) : ~0u, text};
+    return {exitCode < 0 ? ~0u : static_cast<juce::uint32>(exitCode), text};
 }
 
 TEST(CommandLineTest, AnArgumentThatIsNotUtf8IsRefusedInOneLine)

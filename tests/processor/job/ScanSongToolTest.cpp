@@ -12,12 +12,9 @@
 #include <vector>
 
 #if JUCE_LINUX
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/RawProcess.h"
 
-extern char** environ;
+#include <fcntl.h>
 #endif
 
 namespace tambrelo::test
@@ -267,7 +264,7 @@ TEST(ScanSongToolTest, ASongCutShortWhileItPlaysEndsWhereItEnds)
     // The tool's output goes into a full pipe, so its first line, printed once the song is
     // open and before a sample is read, waits until the song has been cut.
     int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
     const std::string filler(4096, 'x');
     ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
     for (size_t size = filler.size(); size > 0; size /= 2)
@@ -276,22 +273,12 @@ TEST(ScanSongToolTest, ASongCutShortWhileItPlaysEndsWhereItEnds)
         }
     ASSERT_EQ(::fcntl(ends[1], F_SETFL, 0), 0);
 
-    std::vector<std::string> args{TAMBRELO_SCAN_SONG_TOOL, "--input",
-                                  song.getFullPathName().toStdString(), "--output",
-                                  output.getFullPathName().toStdString()};
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
-    posix_spawn_file_actions_addclose(&actions, ends[0]);
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const auto pid =
+        spawnWithOutput({TAMBRELO_SCAN_SONG_TOOL, "--input", song.getFullPathName().toStdString(),
+                         "--output", output.getFullPathName().toStdString()},
+                        ends[1]);
     ::close(ends[1]);
+    ASSERT_GT(pid, 0);
 
     // Once the tool holds the song open, it is cut.
     const auto opened = [&]
@@ -313,15 +300,10 @@ TEST(ScanSongToolTest, ASongCutShortWhileItPlaysEndsWhereItEnds)
         ASSERT_TRUE(out.truncate().wasOk());
     }
 
-    std::string printed;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-        printed.append(buffer, (size_t)n);
-    ::close(ends[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    auto printed = readToEnd(ends[0]);
+    const int exitCode = exitCodeOf(pid);
     printed = printed.substr(printed.find_first_not_of('x'));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+    EXPECT_EQ(exitCode, 0) << printed;
     EXPECT_NE(printed.find("Song: the file could be read only to 20.0 seconds"), std::string::npos)
         << printed;
     EXPECT_TRUE(isDrumMidiFile(output)) << printed;

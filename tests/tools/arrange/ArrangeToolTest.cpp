@@ -2,6 +2,7 @@
 
 #include "tests/engine/analysis/WavBytes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tools/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,9 @@ namespace tambrelo::test
 namespace
 {
 
-struct Run
+ToolRun arrange(const juce::StringArray& args)
 {
-    juce::uint32 exitCode;
-    juce::String printed;
-};
-
-Run arrange(juce::StringArray args)
-{
-    args.insert(0, TAMBRELO_ARRANGE_TOOL);
-    juce::ChildProcess tool;
-    if (!tool.start(args))
-        return {~0u, "could not start"};
-    const auto printed = tool.readAllProcessOutput();
-    if (!tool.waitForProcessToFinish(30'000))
-        return {~0u, "did not finish:\n" + printed};
-    return {tool.getExitCode(), printed};
+    return runTool(TAMBRELO_ARRANGE_TOOL, args);
 }
 
 TEST(ArrangeToolTest, BadOptionsAreRefused)
