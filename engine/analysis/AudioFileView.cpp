@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace tambrelo
 {
@@ -15,14 +16,19 @@ constexpr int layoutBufferBytes = 4096;
 // be a single sample: the audio is read through a buffer rather than one system call a piece.
 constexpr int audioBufferBytes = 1 << 16;
 
-// The made header, then the file's audio bytes.
+// The made header, then the file's audio bytes. The file was checked when it was opened, so a
+// read of its audio that comes up short means that it has shrunk since (or can no longer be
+// read): `audioBytesLeft` then says how many of its audio bytes were still there.
 class ViewStream : public juce::InputStream
 {
 public:
-    ViewStream(std::unique_ptr<juce::InputStream> source, AudioFileView parts)
+    ViewStream(std::unique_ptr<juce::InputStream> source, AudioFileView parts,
+               std::shared_ptr<juce::int64> bytesLeft)
         : file(std::move(source)), view(std::move(parts)),
-          total((juce::int64)view.header.getSize() + view.audioBytes)
+          total((juce::int64)view.header.getSize() + view.audioBytes),
+          audioBytesLeft(std::move(bytesLeft))
     {
+        *audioBytesLeft = view.audioBytes;
     }
 
     juce::int64 getTotalLength() override { return total; }
@@ -49,11 +55,15 @@ public:
             position += n;
             wanted -= n;
         }
-        if (wanted > 0 && file->setPosition(view.audioStart + position - headerBytes))
+        if (wanted > 0)
         {
-            const int n = juce::jmax(file->read(out + done, wanted), 0);
+            const int n = file->setPosition(view.audioStart + position - headerBytes)
+                              ? juce::jmax(file->read(out + done, wanted), 0)
+                              : 0;
             done += n;
             position += n;
+            if (n < wanted)
+                *audioBytesLeft = std::min(*audioBytesLeft, position - headerBytes);
         }
         return done;
     }
@@ -63,6 +73,44 @@ private:
     AudioFileView view;
     juce::int64 total;
     juce::int64 position = 0;
+    std::shared_ptr<juce::int64> audioBytesLeft;
+};
+
+// The format's reader on a view, ending its audio where a read found the file to end: a read
+// that reaches past the frames still there fails, and the length becomes those frames, so a
+// caller knows where the readable audio ends (the framework's reader would give silence). Past
+// the end of a file that is still whole, the read gives silence, as the framework's does.
+class ViewedReader : public juce::AudioFormatReader
+{
+public:
+    ViewedReader(std::unique_ptr<juce::AudioFormatReader> reader,
+                 std::shared_ptr<const juce::int64> bytesLeft)
+        : AudioFormatReader(nullptr, reader->getFormatName()), inner(std::move(reader)),
+          audioBytesLeft(std::move(bytesLeft))
+    {
+        sampleRate = inner->sampleRate;
+        bitsPerSample = inner->bitsPerSample;
+        lengthInSamples = inner->lengthInSamples;
+        numChannels = inner->numChannels;
+        usesFloatingPointData = inner->usesFloatingPointData;
+        metadataValues = inner->metadataValues;
+        frameBytes = juce::jmax((juce::int64)numChannels * bitsPerSample / 8, (juce::int64)1);
+    }
+
+    bool readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                     juce::int64 startSampleInFile, int numSamples) override
+    {
+        const bool read = inner->readSamples(destChannels, numDestChannels, startOffsetInDestBuffer,
+                                             startSampleInFile, numSamples);
+        lengthInSamples = std::min(lengthInSamples, *audioBytesLeft / frameBytes);
+        return read && (lengthInSamples == inner->lengthInSamples ||
+                        startSampleInFile + numSamples <= lengthInSamples);
+    }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> inner;
+    std::shared_ptr<const juce::int64> audioBytesLeft;
+    juce::int64 frameBytes = 1;
 };
 
 } // namespace
@@ -92,11 +140,15 @@ createViewedReader(const juce::File& file, juce::AudioFormat& format,
     if (!view.has_value())
         return nullptr;
     // The reader owns the view, or deletes it when it cannot read it.
-    return std::unique_ptr<juce::AudioFormatReader>(
+    auto bytesLeft = std::make_shared<juce::int64>(0);
+    std::unique_ptr<juce::AudioFormatReader> reader(
         format.createReaderFor(new ViewStream(std::make_unique<juce::BufferedInputStream>(
                                                   stream.release(), audioBufferBytes, true),
-                                              std::move(*view)),
+                                              std::move(*view), bytesLeft),
                                true));
+    if (reader == nullptr)
+        return nullptr;
+    return std::make_unique<ViewedReader>(std::move(reader), std::move(bytesLeft));
 }
 
 } // namespace tambrelo

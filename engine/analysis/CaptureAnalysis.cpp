@@ -2,7 +2,6 @@
 
 #include "engine/analysis/CheckedAudioReader.h"
 #include "engine/analysis/SectionLabelling.h"
-#include "engine/arrangement/ArrangementBuilder.h"
 #include "engine/model/HostMusicalBounds.h"
 #include "engine/model/NumberText.h"
 #include "engine/model/Numeric.h"
@@ -24,14 +23,6 @@ namespace
 constexpr int unreadableCaptureBars = 24;
 // Fewer whole bars than this leave nothing to label.
 constexpr int minimumAnalysedBars = 5;
-
-// No capture holds more bars than 300 seconds of the shortest bar a host may report (1/256 at
-// 999 BPM): 319,680, and one for a capture a hair longer. The whole generation takes about 4 s
-// and 100 MB for those. A file of more bars (a terabyte of 8-bit audio at 1 kHz makes 5.9e8
-// at 128 BPM) is not one the engine can hold: it takes the reader-failed fallback before a
-// sample is read.
-constexpr int maximumAnalysedBars =
-    static_cast<int>(maxCaptureSeconds * maxHostBpm * maxMetreDenominator / (60.0 * 4.0)) + 1;
 
 // One bar is read into one buffer, whose size is an int.
 constexpr juce::int64 maximumBarSamples = std::numeric_limits<int>::max();
@@ -207,12 +198,22 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
         return fallbackResult(unreadableCaptureBars, 0.0, missingFileStatus);
 
     const auto reader = createCheckedAudioReader(wavFile);
-    if (reader == nullptr || reader->lengthInSamples <= 0 ||
-        !isAnalysableSampleRate(reader->sampleRate))
+    if (reader == nullptr)
+        return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
+    return analyseCaptureReader(*reader, context, controls);
+}
+
+LocalAnalysisResult analyseCaptureReader(juce::AudioFormatReader& reader,
+                                         const HostMusicalContext& context,
+                                         const DspControls& controls)
+{
+    if (reader.lengthInSamples <= 0 ||
+        !isAnalysableSampleRate(reader.sampleRate))
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
 
-    const double sampleRate = reader->sampleRate;
-    const juce::int64 length = reader->lengthInSamples;
+    const double sampleRate = reader.sampleRate;
+    // Lowered when the file turns out to hold less than it did when it was opened.
+    juce::int64 length = reader.lengthInSamples;
     const double durationSeconds = static_cast<double>(length) / sampleRate;
     const double barSeconds = secondsPerBar(context);
     const double barCount = std::ceil(durationSeconds / barSeconds);
@@ -220,7 +221,10 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
                          ? INT_MAX
                          : std::max(static_cast<int>(barCount), 1);
 
-    if (bars > maximumAnalysedBars)
+    // No capture holds more bars (maxCaptureBars). A file of more (a terabyte of 8-bit audio at
+    // 1 kHz makes 5.9e8 at 128 BPM) is not one the engine can hold: it takes the reader-failed
+    // fallback before a sample is read.
+    if (bars > maxCaptureBars)
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
     if (bars < minimumAnalysedBars || minimumAnalysedBars * barSeconds > durationSeconds)
         return fallbackResult(bars, durationSeconds, tooShortStatus);
@@ -230,7 +234,7 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
     const auto samplesPerBar = static_cast<juce::int64>(std::llround(barSeconds * sampleRate));
     if (samplesPerBar > maximumBarSamples)
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
-    const int channels = std::clamp(static_cast<int>(reader->numChannels), 1, 2);
+    const int channels = std::clamp(static_cast<int>(reader.numChannels), 1, 2);
     const int window = std::clamp(roundHalfAway(envelopeWindowSeconds * sampleRate),
                                   minimumWindowSamples, maximumWindowSamples);
     const double a = std::exp(-2.0 * juce::MathConstants<double>::pi * lowBandHz / sampleRate);
@@ -248,15 +252,27 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
             measured.addUnreadBar();
             continue;
         }
-        const int n = static_cast<int>(std::min(length - start, samplesPerBar));
-        buffer.setSize(channels, n, false, false, true);
-        buffer.clear(); // setSize keeps the previous bar's samples when the size is unchanged
-        if (!reader->read(buffer.getArrayOfWritePointers(), channels, start, n))
+        int n = 0;
+        bool read = false;
+        // A read that reaches past the end of a file that has shrunk fails and lowers the
+        // reader's length to what is still there: the bar gets those samples, and the bars
+        // after it none.
+        do
+        {
+            length = std::min(length, reader.lengthInSamples);
+            if (start >= length)
+                break;
+            n = static_cast<int>(std::min(length - start, samplesPerBar));
+            buffer.setSize(channels, n, false, false, true);
+            buffer.clear(); // setSize keeps the previous bar's samples when the size is unchanged
+            read = reader.read(buffer.getArrayOfWritePointers(), channels, start, n);
+        } while (!read && reader.lengthInSamples < length);
+        if (!read)
         {
             measured.addUnreadBar();
             continue;
         }
-        if (reader->usesFloatingPointData)
+        if (reader.usesFloatingPointData)
             silenceNonFiniteSamples(buffer, n);
 
         if (channels == 2)

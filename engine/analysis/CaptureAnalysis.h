@@ -7,6 +7,11 @@
 
 #include <vector>
 
+namespace juce
+{
+class AudioFormatReader;
+}
+
 namespace tambrelo
 {
 
@@ -47,5 +52,13 @@ double secondsPerBar(const HostMusicalContext& context);
 LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
                                           const HostMusicalContext& context,
                                           const DspControls& controls);
+
+// The same on a reader already open on the capture (analyseCaptureLocally's checked reader).
+// Where a read fails and the reader's length drops (the file has shrunk since it was opened),
+// the bar being read gets the samples that are still there and the bars after it none, as
+// bars past the end of the file.
+LocalAnalysisResult analyseCaptureReader(juce::AudioFormatReader& reader,
+                                         const HostMusicalContext& context,
+                                         const DspControls& controls);
 
 } // namespace tambrelo

@@ -170,7 +170,7 @@ void addBuildIntoDropPickup(DrumArrangement& arrangement, const DspControls& con
 
 // The remembered bars are kept by their offset from the remembered section's start. A bar before
 // its section's start (in a gap of the section list) has no place of its own, and offsets from
-// maxArrangementBars on, which only a section starting far before bar 0 reaches, are not stored,
+// maxCaptureBars on, which only a section starting far before bar 0 reaches, are not stored,
 // so the memory holds at most that many places. A place never filled (an overlapping section took
 // those bars) remembers nothing: repeats keep their own hits there rather than go silent.
 void replayPatternMemory(std::vector<BarPattern>& bars)
@@ -198,7 +198,7 @@ void replayPatternMemory(std::vector<BarPattern>& bars)
 
         if (bar.sectionStart == memory.sectionStart)
         {
-            if (offset >= 0 && offset < maxArrangementBars)
+            if (offset >= 0 && offset < maxCaptureBars)
             {
                 const auto place = static_cast<std::size_t>(offset);
                 if (memory.barHits.size() <= place)
@@ -233,8 +233,8 @@ int arrangementBarLimit(double bpm, int numerator, int denominator)
     const double bars =
         std::max(barsStartingInCapture(bpm, numerator, denominator),
                  barsStartingInCapture(defaultHostBpm, defaultMetrePart, defaultMetrePart));
-    if (!(bars < maxArrangementBars)) // also catches NaN and infinity
-        return maxArrangementBars;
+    if (!(bars < maxCaptureBars)) // also catches NaN and infinity
+        return maxCaptureBars;
     return static_cast<int>(bars);
 }
 

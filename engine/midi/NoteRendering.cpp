@@ -150,17 +150,25 @@ void silenceBreakRanges(std::vector<MidiNoteEvent>& notes, const DrumArrangement
     const long long bar = barTicks(arrangement);
     const long long step = stepTicks(arrangement);
 
+    // The first range that holds a note decides. The ranges start in rising order (the sections
+    // were sorted), so it is the first range whose end, and so the largest end up to it, lies
+    // past the note, if that range starts at or before the note: one search however many
+    // ranges a long song has.
+    std::vector<long long> largestEnd(ranges.size());
+    long long largest = LLONG_MIN;
+    for (size_t i = 0; i < ranges.size(); ++i)
+        largestEnd[i] = largest = std::max(largest, ranges[i].endBar * bar);
+
     const auto silenced = [&](const MidiNoteEvent& n) {
-        for (const auto& range : ranges)
-        {
-            if (range.startBar * bar <= n.startTick && n.startTick < range.endBar * bar)
-            {
-                const bool pickup = range.continues && n.note == snareNote &&
-                                    n.startTick >= (range.endBar - 1) * bar + breakPickupStep * step;
-                return !pickup;
-            }
-        }
-        return false;
+        const auto first = static_cast<size_t>(
+            std::upper_bound(largestEnd.begin(), largestEnd.end(), (long long)n.startTick) -
+            largestEnd.begin());
+        if (first == ranges.size() || ranges[first].startBar * bar > n.startTick)
+            return false;
+        const auto& range = ranges[first];
+        const bool pickup = range.continues && n.note == snareNote &&
+                            n.startTick >= (range.endBar - 1) * bar + breakPickupStep * step;
+        return !pickup;
     };
 
     notes.erase(std::remove_if(notes.begin(), notes.end(), silenced), notes.end());

@@ -47,6 +47,15 @@ constexpr bool isUsableMetreDenominator(int denominator) noexcept
            (denominator & (denominator - 1)) == 0;
 }
 
+// The longest capture the processor records.
+constexpr double maxCaptureSeconds = 300.0;
+
+// The most bars a capture holds: every bar that starts within the longest capture at the
+// shortest bar a host may report (1/256 at maxHostBpm), 319,680, and one for a capture a hair
+// longer. The analysis measures no more, and an arrangement covers every bar it measures.
+constexpr int maxCaptureBars =
+    static_cast<int>(maxCaptureSeconds * maxHostBpm * maxMetreDenominator / (60.0 * 4.0)) + 1;
+
 // Both parts usable: what the processor keeps as the host's metre.
 constexpr bool isUsableHostMetre(int numerator, int denominator) noexcept
 {

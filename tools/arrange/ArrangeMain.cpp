@@ -5,6 +5,8 @@
 #include "engine/model/FillStyle.h"
 #include "engine/pipeline/GenerationPipeline.h"
 #include "tools/common/SameFile.h"
+#include "tools/common/SystemPath.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/common/ToolOptions.h"
 
 #include <juce_core/juce_core.h>
@@ -20,6 +22,7 @@ using namespace tambrelo;
 
 constexpr const char* usageText =
     "usage: tambrelo-arrange CAPTURE.wav [options]\n"
+    "  --help, -h          this text\n"
     "  --bpm N             host tempo (default: none; without one, below 3.58 or above 999,\n"
     "                      the engine uses 128)\n"
     "  --metre N/D         host time signature (default: none, the engine uses 4/4; a\n"
@@ -81,31 +84,38 @@ bool parseControls(const juce::String& text, DspControls& controls, juce::String
     return true;
 }
 
-std::optional<Options> parseArguments(const juce::StringArray& args)
+// The options, or nothing once the usage was printed: asked for (`helpAsked`), or after why the
+// arguments were refused.
+std::optional<Options> parseArguments(const juce::StringArray& args, bool& helpAsked)
 {
     Options options;
     auto& request = options.request;
     request.style = "edm";
+    juce::String problem;
 
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
+        // "-h" as the usual short form: a capture of that name is "./-h".
+        if (arg == "--help" || arg == "-h")
+        {
+            helpAsked = true;
+            std::fputs(usageText, stdout);
+            return std::nullopt;
+        }
         if (!arg.startsWith("--"))
         {
             if (request.wav != juce::File())
                 return refuse("more than one capture given");
-            request.wav = juce::File::getCurrentWorkingDirectory().getChildFile(arg);
+            const auto wav = tools::systemFile(arg, problem);
+            if (!wav)
+                return refuse(problem);
+            request.wav = *wav;
             continue;
-        }
-        if (arg == "--help")
-        {
-            std::fputs(usageText, stdout);
-            return std::nullopt;
         }
         if (i + 1 >= args.size())
             return refuse(arg + " needs a value");
         const auto value = args[++i];
-        juce::String problem;
         const auto cannotRead = [&]
         { return refuse("cannot read " + arg + " " + value + ": " + problem); };
 
@@ -161,7 +171,12 @@ std::optional<Options> parseArguments(const juce::StringArray& args)
                 return refuse("--engine takes preview or stable");
         }
         else if (arg == "--out")
-            options.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+        {
+            const auto midiFile = tools::systemFile(value, problem);
+            if (!midiFile)
+                return refuse(problem);
+            options.midiFile = *midiFile;
+        }
         else
             return refuse("unknown option " + arg);
     }
@@ -233,13 +248,18 @@ void printOutcome(const Options& options, const GenerationOutcome& outcome)
 
 int main(int argc, char* argv[])
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add(juce::CharPointer_UTF8(argv[i]));
+    juce::String problem;
+    const auto args = tools::toolArguments(argc, argv, problem);
+    if (!args)
+    {
+        std::fprintf(stderr, "tambrelo-arrange: %s\n", problem.toRawUTF8());
+        return 2;
+    }
 
-    const auto options = parseArguments(args);
+    bool helpAsked = false;
+    const auto options = parseArguments(*args, helpAsked);
     if (!options)
-        return args.contains("--help") ? 0 : 2;
+        return helpAsked ? 0 : 2;
 
     const auto outcome = runGenerationPipeline(options->request, options->midiFile);
     printOutcome(*options, outcome);

@@ -16,6 +16,8 @@
 #include "processor/job/MidiDragCopy.h"
 #include "processor/state/FillStyleTable.h"
 #include "tools/common/SameFile.h"
+#include "tools/common/SystemPath.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/common/ToolOptions.h"
 #include "tools/scan-song/DemoSong.h"
 
@@ -36,6 +38,7 @@ namespace
 
 constexpr const char* usageText =
     "usage: tambrelo-scan-song [options]\n"
+    "  --help, -h          this text\n"
     "  --input FILE.wav    the song to scan (default: a built-in demo song of 64 seconds)\n"
     "  --bpm N             tempo the host reports (default 120)\n"
     "  --metre N/D         time signature the host reports (default 4/4)\n"
@@ -110,10 +113,13 @@ std::optional<Options> parse(const juce::StringArray& args, juce::String& proble
             return std::nullopt;
         };
 
-        if (name == "--input")
-            options.input = juce::File::getCurrentWorkingDirectory().getChildFile(value);
-        else if (name == "--output")
-            options.output = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+        if (name == "--input" || name == "--output")
+        {
+            const auto file = tambrelo::tools::systemFile(value, problem);
+            if (!file)
+                return std::nullopt;
+            (name == "--input" ? options.input : options.output) = *file;
+        }
         else if (name == "--feel")
             options.feel = value;
         else if (name == "--bpm")
@@ -235,26 +241,46 @@ public:
     double sampleRate() const { return rate; }
     juce::int64 numSamples() const { return length; }
 
-    // n samples from `position` into the first two channels of `block`; n is at most
-    // maxBlockSize, and the blocks follow one another.
-    void play(juce::AudioBuffer<float>& block, juce::int64 position, int n)
+    // Up to n samples from `position` into the first two channels of `block`; n is at most
+    // maxBlockSize, and the blocks follow one another. The number of samples given: fewer than
+    // n once the file has shrunk since it was opened, as the song then ends where its audio
+    // ends now (numSamples() says where).
+    int play(juce::AudioBuffer<float>& block, juce::int64 position, int n)
     {
         if (reader == nullptr)
         {
             for (int c = 0; c < 2; ++c)
                 block.copyFrom(c, 0, demo, c, (int)position, n);
-            return;
+            return n;
         }
         // Read ahead in large pieces: one file read per block would cost more than the block.
         if (position < aheadStart || position + n > aheadStart + ahead.getNumSamples())
         {
-            const auto frames = (int)juce::jmin((juce::int64)readAheadFrames, length - position);
-            ahead.setSize(2, frames, false, false, true);
-            reader->read(&ahead, 0, frames, position, true, true); // mono plays on both channels
+            // A read past the end of a file that shrank fails and lowers the reader's length to
+            // what is still there: that much is read again.
+            bool read = false;
+            while (!read && position < length)
+            {
+                const auto frames =
+                    (int)juce::jmin((juce::int64)readAheadFrames, length - position);
+                ahead.setSize(2, frames, false, false, true);
+                // Mono plays on both channels.
+                read = reader->read(&ahead, 0, frames, position, true, true);
+                if (!read && reader->lengthInSamples >= length)
+                    break;
+                length = juce::jmin(length, reader->lengthInSamples);
+            }
+            if (!read)
+            {
+                ahead.clear();
+                length = juce::jmin(length, position);
+            }
             aheadStart = position;
         }
+        n = (int)juce::jlimit((juce::int64)0, (juce::int64)n, length - position);
         for (int c = 0; c < 2; ++c)
             block.copyFrom(c, 0, ahead, c, (int)(position - aheadStart), n);
+        return n;
     }
 
 private:
@@ -350,15 +376,25 @@ int run(const Options& options)
     bool capturing = true;
     // Once the capture has ended (its buffer full, a long silence) the rest of the song changes
     // nothing, and a user would stop the transport.
+    const auto openedLength = song.numSamples();
     for (; capturing && position < song.numSamples(); position += options.blockSize)
     {
-        const int n = (int)juce::jmin((juce::int64)options.blockSize, song.numSamples() - position);
+        int n = (int)juce::jmin((juce::int64)options.blockSize, song.numSamples() - position);
         block.setSize(block.getNumChannels(), n, false, false, true);
         block.clear();
-        song.play(block, position, n);
+        n = song.play(block, position, n);
+        if (n == 0)
+            break;
+        block.setSize(block.getNumChannels(), n, true, false, true);
         playHead.setPlaying(true, position);
         processor.processBlock(block, midi);
         capturing = isCapturing(showStatus());
+    }
+    if (song.numSamples() < openedLength)
+    {
+        position = song.numSamples();
+        print("Song: the file could be read only to " + juce::String((double)position / rate, 1) +
+              " seconds (it was cut short while it played); the song ends there");
     }
 
     // The host stops: the next block ends the capture.
@@ -408,12 +444,15 @@ int run(const Options& options)
 
 int main(int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add(juce::String::fromUTF8(argv[i]));
-
     juce::String problem;
-    const auto options = parse(args, problem);
+    const auto args = tambrelo::tools::toolArguments(argc, argv, problem);
+    if (!args)
+    {
+        std::fprintf(stderr, "tambrelo-scan-song: %s\n", problem.toRawUTF8());
+        return 2;
+    }
+
+    const auto options = parse(*args, problem);
     if (!options)
     {
         if (problem.isNotEmpty())

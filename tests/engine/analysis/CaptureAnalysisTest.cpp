@@ -12,6 +12,7 @@
 #include <limits>
 #include <regex>
 #include <string>
+#include <utility>
 
 #if !JUCE_WINDOWS
 #include <sys/stat.h>
@@ -407,6 +408,77 @@ TEST(CaptureAnalysis, PartialAndMissingBars)
     EXPECT_TRUE(cut.barFeatures.back().hasSignal);
     EXPECT_LT(cut.barFeatures.back().confidence, 1.0f); // partly covered
     expectFeaturesInRange(cut);
+}
+
+// Cuts the file to its first `bytes` bytes, as another program may while it is being read.
+void truncateFile(const juce::File& file, juce::int64 bytes)
+{
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk());
+    ASSERT_TRUE(out.setPosition(bytes));
+    ASSERT_TRUE(out.truncate().wasOk());
+}
+
+TEST(CaptureAnalysis, TheCheckedReaderEndsWhereAFileThatShrankEnds)
+{
+    // 16-bit mono at 8 kHz, two seconds; after it is opened, the file is cut to 1000.5 frames.
+    using test::chunk;
+    const auto tone = test::toneBars(testRate, 1.0, {0.5f, 0.5f});
+    const std::pair<const char*, std::string> files[] = {
+        {"song.wav", test::riffWave(chunk("fmt ", test::pcmFormat(1, 8000)) + chunk("data", tone))},
+        {"song.aif",
+         test::formAiff(test::aiffChunk("COMM", test::commonBody(1, 16000, 8000)) +
+                        test::aiffChunk("SSND", test::soundBody(test::bigEndianSamples(tone))))},
+    };
+    test::TempFolder temp;
+    for (const auto& [name, bytes] : files)
+    {
+        const auto file = temp.file(name);
+        ASSERT_TRUE(test::writeBytes(file, bytes));
+        const auto reader = createCheckedAudioReader(file);
+        ASSERT_NE(reader, nullptr) << name;
+        ASSERT_EQ(reader->lengthInSamples, 16000) << name;
+        const auto audioStart = static_cast<juce::int64>(bytes.size() - tone.size());
+        truncateFile(file, audioStart + 2001);
+
+        juce::AudioBuffer<float> buffer(1, 1500);
+        EXPECT_FALSE(reader->read(buffer.getArrayOfWritePointers(), 1, 500, 1500)) << name;
+        EXPECT_EQ(reader->lengthInSamples, 1000) << name;
+        EXPECT_TRUE(reader->read(buffer.getArrayOfWritePointers(), 1, 500, 500)) << name;
+        EXPECT_NE(buffer.getSample(0, 1), 0.0f) << name; // the samples that are there
+        EXPECT_FALSE(reader->read(buffer.getArrayOfWritePointers(), 1, 1000, 1)) << name;
+    }
+}
+
+TEST(CaptureAnalysis, ACaptureThatShrinksWhileReadEndsWhereItsAudioEnds)
+{
+    // 24 bars, cut to 10.5 once opened: bar 10 is half there, bars 11 on are not there at all,
+    // as bars past the end of a file (no samples, no coverage), not silent whole bars.
+    test::TempFolder temp;
+    const auto file = temp.file("capture.wav");
+    ASSERT_TRUE(test::writeMonoWav(
+        file, testRate,
+        test::barShapedSine(testRate, barAt128, quietLoudQuiet(0.3f, 0.6f), 200.0)));
+    const auto reader = createCheckedAudioReader(file);
+    ASSERT_NE(reader, nullptr);
+    const auto barBytes = static_cast<juce::int64>(barAt128 * testRate) * 2;
+    truncateFile(file, file.getSize() - 24 * barBytes + barBytes * 21 / 2);
+
+    const auto result = analyseCaptureReader(*reader, {}, {});
+    ASSERT_EQ(result.bars, 24);
+    ASSERT_EQ(result.barFeatures.size(), 24u);
+    const auto& whole = result.barFeatures[9];
+    ASSERT_TRUE(whole.hasSignal);
+    const float rest = whole.confidence - 0.46f - 0.28f; // what does not depend on the bar
+    EXPECT_TRUE(result.barFeatures[10].hasSignal);
+    EXPECT_FLOAT_EQ(result.barFeatures[10].confidence, 0.46f * 0.5f + 0.28f + rest);
+    for (size_t bar = 11; bar < 24; ++bar)
+    {
+        EXPECT_FALSE(result.barFeatures[bar].hasSignal) << bar;
+        EXPECT_FLOAT_EQ(result.barFeatures[bar].energy, 0.0f) << bar;
+        EXPECT_FLOAT_EQ(result.barFeatures[bar].confidence, rest) << bar;
+    }
+    expectFeaturesInRange(result);
 }
 
 // Damaged WAV files hung the framework's reader, had it allocate what a chunk claimed, or were

@@ -1,5 +1,6 @@
 #include "engine/arrangement/ArrangementBuilder.h"
 
+#include "engine/analysis/CaptureAnalysis.h"
 #include "engine/arrangement/PhrasePlan.h"
 #include "engine/midi/NoteRendering.h"
 #include "tests/engine/arrangement/ArrangementFixtures.h"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <limits>
 
 namespace tambrelo
@@ -308,6 +311,39 @@ TEST(ArrangementBuilder, MemoryPlacesFollowTheRememberedSectionsOffsets)
     EXPECT_EQ(text(13), "kick@5 ");
 }
 
+TEST(ArrangementBuilder, EveryBarTheAnalysisMeasuresIsArrangedAndFitsInTicks)
+{
+    // Every tempo and metre a host may report: the bars of the longest capture, as the analysis
+    // counts them, are all arranged (1/256 at 999 BPM is 319,680 of them; a 1/16 at 999 BPM
+    // is 19,980), within the one bound, and the song's ticks and its longest notes fit in the
+    // MIDI file's 32-bit ticks.
+    EXPECT_EQ(arrangementBarLimit(maxHostBpm, 1, maxMetreDenominator), maxCaptureBars);
+    EXPECT_GE(arrangementBarLimit(maxHostBpm, 1, 16), 19980);
+    long long mostTicks = 0;
+    for (const double bpm : {minHostBpm, 60.0, defaultHostBpm, 174.0, 500.0, maxHostBpm})
+        for (int numerator = 1; numerator <= maxMetreNumerator; ++numerator)
+            for (int denominator = 1; denominator <= maxMetreDenominator; denominator *= 2)
+            {
+                const int limit = arrangementBarLimit(bpm, numerator, denominator);
+                const auto analysed = static_cast<long long>(std::ceil(
+                    maxCaptureSeconds / secondsPerBar(hostContext(bpm, numerator, denominator))));
+                DrumArrangement a;
+                a.numerator = numerator;
+                a.denominator = denominator;
+                a.totalBars = limit;
+                const long long ticks = static_cast<long long>(barTicks(a)) * limit;
+                mostTicks = std::max(mostTicks, ticks + 3LL * stepTicks(a));
+                if (limit < analysed || limit > maxCaptureBars || ticks != totalTicks(a))
+                {
+                    ADD_FAILURE() << bpm << " BPM " << numerator << "/" << denominator << ": "
+                                  << limit << " bars arranged of " << analysed << ", " << ticks
+                                  << " ticks";
+                    return;
+                }
+            }
+    EXPECT_LT(mostTicks, INT_MAX);
+}
+
 TEST(ArrangementBuilder, BarCountIsBoundedByACaptureLength)
 {
     EXPECT_EQ(arrangementBarLimit(128.0, 4, 4), 161); // bar 160 starts right at 300 s
@@ -316,9 +352,8 @@ TEST(ArrangementBuilder, BarCountIsBoundedByACaptureLength)
     EXPECT_EQ(arrangementBarLimit(125.0, 4, 4), 161); // slower tempi keep the 128 BPM bound
     EXPECT_EQ(arrangementBarLimit(10.0, 4, 4), 161);
     EXPECT_EQ(arrangementBarLimit(0.001, 4, 4), 161);
-    EXPECT_EQ(arrangementBarLimit(1.0e12, 4, 4), maxArrangementBars);
-    EXPECT_EQ(arrangementBarLimit(std::numeric_limits<double>::infinity(), 1, 256),
-              maxArrangementBars);
+    EXPECT_EQ(arrangementBarLimit(1.0e12, 4, 4), maxCaptureBars);
+    EXPECT_EQ(arrangementBarLimit(std::numeric_limits<double>::infinity(), 1, 256), maxCaptureBars);
 
     const auto a = buildDrumArrangement(sectionList({{"verse", 0, 1000000000}}), "edm",
                                         DspControls{}, HostMusicalContext{});

@@ -116,6 +116,26 @@ TEST(NoteRendering, BreakRunsAreSilencedButThePickup)
     EXPECT_EQ(notes[1].startTick, 16 * 3840);
 }
 
+TEST(NoteRendering, TheFirstBreakRangeThatHoldsANoteDecides)
+{
+    // Overlapping sections make overlapping ranges: [0, 3) (a verse follows it in the list),
+    // [2, 8), and [4, 5) inside the second. A snare on step 14 of bar 2 is the first range's
+    // pickup, though the second silences that bar; in bar 4 the second range decides, and bar 7
+    // is its last bar, where the pickup stays. Bar 8 is past every range.
+    auto a = arrangementOf(12);
+    a.sections = {{"break", 0, 3, 0.2f, 0}, {"verse", 1, 2, 0.5f, 1}, {"break", 2, 8, 0.2f, 2},
+                  {"verse", 3, 4, 0.5f, 3}, {"break", 4, 5, 0.2f, 4}, {"verse", 8, 12, 0.5f, 5}};
+    for (int bar : {1, 2, 4, 7, 8})
+        a.bars[static_cast<size_t>(bar)].hits = {hit("snare", 14)};
+
+    auto notes = collectNotes(a);
+    silenceBreakRanges(notes, a);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].startTick, 2 * 3840 + 14 * 240);
+    EXPECT_EQ(notes[1].startTick, 7 * 3840 + 14 * 240);
+    EXPECT_EQ(notes[2].startTick, 8 * 3840 + 14 * 240);
+}
+
 TEST(NoteRendering, FinaliseDefaultBarForEmptySong)
 {
     for (const auto& a : {arrangementOf(0), arrangementOf(4)})

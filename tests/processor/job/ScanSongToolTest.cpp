@@ -11,6 +11,12 @@
 #include <utility>
 #include <vector>
 
+#if JUCE_LINUX
+#include "tests/support/RawProcess.h"
+
+#include <fcntl.h>
+#endif
+
 namespace tambrelo::test
 {
 namespace
@@ -242,6 +248,91 @@ TEST(ScanSongToolTest, BadOptionsAreRefused)
             << printed;
     }
 }
+
+#if !JUCE_WINDOWS
+TEST(ScanSongToolTest, PathsAreTheFilesTheSystemNames)
+{
+    // L is a link to B/sub: L/../song.wav is B/song.wav (not the silent song.wav beside L), and
+    // the drum part named L/../drums.mid goes into B.
+    ScopedUserFolders folders;
+    const auto b = folders.tmp.getChildFile("B");
+    ASSERT_TRUE(b.getChildFile("sub").createDirectory());
+    ASSERT_TRUE(b.getChildFile("sub").createSymbolicLink(folders.tmp.getChildFile("L"), false));
+    ASSERT_TRUE(writeBytes(
+        b.getChildFile("song.wav"),
+        riffWave(chunk("fmt ", pcmFormat(1, 8000)) +
+                 chunk("data",
+                       toneBars(8000.0, 2.0, {0.5f, 0.6f, 0.5f, 0.6f, 0.5f, 0.6f, 0.5f, 0.6f})))));
+    ASSERT_TRUE(writeBytes(
+        folders.tmp.getChildFile("song.wav"),
+        riffWave(chunk("fmt ", pcmFormat(1, 8000)) + chunk("data", std::string(16000, '\0')))));
+    const auto throughLink = folders.tmp.getFullPathName() + "/L/../";
+    expectDrumsFrom({"--input", throughLink + "song.wav", "--output", throughLink + "drums.mid"},
+                    b.getChildFile("drums.mid"), "song.wav, 16.0 seconds");
+    EXPECT_FALSE(folders.tmp.getChildFile("drums.mid").exists());
+}
+#endif
+
+#if JUCE_LINUX
+TEST(ScanSongToolTest, ASongCutShortWhileItPlaysEndsWhereItEnds)
+{
+    // A minute of song, cut to 20 seconds once the tool has opened it: the song ends there, and
+    // the tool says so, rather than play 40 seconds of silence it cannot read.
+    ScopedUserFolders folders;
+    const auto song = folders.tmp.getChildFile("song.wav");
+    const auto output = folders.tmp.getChildFile("drums.mid");
+    const auto audio = toneBars(8000.0, 2.0, std::vector<float>(30, 0.5f));
+    const auto bytes = riffWave(chunk("fmt ", pcmFormat(1, 8000)) + chunk("data", audio));
+    ASSERT_TRUE(writeBytes(song, bytes));
+
+    // The tool's output goes into a full pipe, so its first line, printed once the song is
+    // open and before a sample is read, waits until the song has been cut.
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const std::string filler(4096, 'x');
+    ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+    for (size_t size = filler.size(); size > 0; size /= 2)
+        while (::write(ends[1], filler.data(), size) > 0)
+        {
+        }
+    ASSERT_EQ(::fcntl(ends[1], F_SETFL, 0), 0);
+
+    const auto pid =
+        spawnWithOutput({TAMBRELO_SCAN_SONG_TOOL, "--input", song.getFullPathName().toStdString(),
+                         "--output", output.getFullPathName().toStdString()},
+                        ends[1]);
+    ::close(ends[1]);
+    ASSERT_GT(pid, 0);
+
+    // Once the tool holds the song open, it is cut.
+    const auto opened = [&]
+    {
+        for (const auto& fd : juce::File("/proc/" + juce::String(pid) + "/fd")
+                                  .findChildFiles(juce::File::findFiles, false))
+            if (fd.getLinkedTarget() == song)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 1000 && !opened(); ++i)
+        juce::Thread::sleep(10);
+    EXPECT_TRUE(opened());
+    juce::Thread::sleep(200);
+    {
+        juce::FileOutputStream out(song);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(out.setPosition((juce::int64)(bytes.size() - audio.size()) + 20 * 8000 * 2));
+        ASSERT_TRUE(out.truncate().wasOk());
+    }
+
+    auto printed = readToEnd(ends[0]);
+    const int exitCode = exitCodeOf(pid);
+    printed = printed.substr(printed.find_first_not_of('x'));
+    EXPECT_EQ(exitCode, 0) << printed;
+    EXPECT_NE(printed.find("Song: the file could be read only to 20.0 seconds"), std::string::npos)
+        << printed;
+    EXPECT_TRUE(isDrumMidiFile(output)) << printed;
+}
+#endif
 
 } // namespace
 } // namespace tambrelo::test

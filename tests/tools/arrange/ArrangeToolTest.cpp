@@ -2,6 +2,7 @@
 
 #include "tests/engine/analysis/WavBytes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tools/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,9 @@ namespace tambrelo::test
 namespace
 {
 
-struct Run
+ToolRun arrange(const juce::StringArray& args)
 {
-    juce::uint32 exitCode;
-    juce::String printed;
-};
-
-Run arrange(juce::StringArray args)
-{
-    args.insert(0, TAMBRELO_ARRANGE_TOOL);
-    juce::ChildProcess tool;
-    if (!tool.start(args))
-        return {~0u, "could not start"};
-    const auto printed = tool.readAllProcessOutput();
-    if (!tool.waitForProcessToFinish(30'000))
-        return {~0u, "did not finish:\n" + printed};
-    return {tool.getExitCode(), printed};
+    return runTool(TAMBRELO_ARRANGE_TOOL, args);
 }
 
 TEST(ArrangeToolTest, BadOptionsAreRefused)
@@ -88,6 +76,32 @@ TEST(ArrangeToolTest, TheMidiFileIsNeverTheCapture)
             << output;
     }
 }
+
+#if !JUCE_WINDOWS
+TEST(ArrangeToolTest, PathsAreTheFilesTheSystemNames)
+{
+    // L is a link to B/sub: L/../song.wav is B/song.wav, and L/../o.mid is written into B, not
+    // beside L (a decoy song.wav there would be read by a textual "..").
+    const TempFolder folder;
+    const auto b = folder.file("B");
+    ASSERT_TRUE(b.getChildFile("sub").createDirectory());
+    ASSERT_TRUE(b.getChildFile("sub").createSymbolicLink(folder.file("L"), false));
+    const auto song = riffWave(chunk("fmt ", pcmFormat(1, 8000)) +
+                               chunk("data", toneBars(8000.0, 0.5, {0.5f, 0.5f})));
+    ASSERT_TRUE(writeBytes(b.getChildFile("song.wav"), song));
+    ASSERT_TRUE(writeBytes(folder.file("song.wav"), "not a song"));
+
+    const auto throughLink = folder.path().getFullPathName() + "/L/../";
+    auto run = arrange({throughLink + "song.wav"});
+    EXPECT_EQ(run.exitCode, 0u) << run.printed;
+    EXPECT_TRUE(b.getChildFile("song.mid").existsAsFile()) << run.printed;
+    run = arrange({throughLink + "song.wav", "--out", throughLink + "o.mid"});
+    EXPECT_EQ(run.exitCode, 0u) << run.printed;
+    EXPECT_TRUE(b.getChildFile("o.mid").existsAsFile()) << run.printed;
+    EXPECT_FALSE(folder.file("o.mid").exists());
+    EXPECT_FALSE(folder.file("song.mid").exists());
+}
+#endif
 
 } // namespace
 } // namespace tambrelo::test

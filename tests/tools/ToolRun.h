@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tambrelo::test
+{
+
+struct ToolRun
+{
+    juce::uint32 exitCode;
+    juce::String printed; // standard output and error
+};
+
+// The tool run to its end with these arguments, as a user runs it.
+inline ToolRun runTool(const char* tool, juce::StringArray args)
+{
+    args.insert(0, tool);
+    juce::ChildProcess child;
+    if (!child.start(args))
+        return {~0u, "could not start"};
+    const auto printed = child.readAllProcessOutput();
+    if (!child.waitForProcessToFinish(30'000))
+        return {~0u, "did not finish:\n" + printed};
+    return {child.getExitCode(), printed};
+}
+
+} // namespace tambrelo::test
