@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/model/EngineRecords.h"
+#include "engine/model/HostMusicalBounds.h"
 #include "engine/pipeline/EngineMode.h"
 #include "processor/capture/CaptureState.h"
 #include "processor/capture/SeqLockValue.h"
@@ -113,7 +114,7 @@ public:
     void saveControlPreset(int slot, const juce::String& style, const DspControls& presetControls);
     bool loadControlPreset(int slot, juce::String& outStyle, DspControls& outControls);
 
-    static constexpr double maxCaptureSeconds = 300.0;
+    static constexpr double maxCaptureSeconds = tambrelo::maxCaptureSeconds;
     static constexpr double minCaptureSeconds = 0.25;
     static constexpr double silenceEndSeconds = 6.0;
     static constexpr std::int64_t audioTimeoutMs = 1800;

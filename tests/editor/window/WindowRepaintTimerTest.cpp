@@ -1,6 +1,6 @@
 // The framework's Linux window paints from a timer at the display's rate (our build patches it,
-// see cmake/JuceLinuxVBlankPatch.cmake): the timer rests while there is nothing to paint, and a
-// repaint wakes it.
+// see cmake/patches/juce_linux_vblank_rest.patch): the timer rests while there is nothing to
+// paint, and a repaint wakes it.
 #include "tests/editor/window/IncrementalFrame.h"
 
 #include <gtest/gtest.h>
