@@ -5,29 +5,37 @@
 namespace tambrelo::tools
 {
 
-juce::File outputFileFor(const juce::File& path, juce::String& problem)
+namespace
 {
-    const auto [kind, file] = inspectOutputPath(path);
-    const auto name = path.getFullPathName();
+// Why a path of this kind cannot take the file; nothing when it can.
+const char* refusalFor(OutputPathKind kind)
+{
     switch (kind)
     {
     case OutputPathKind::missing:
     case OutputPathKind::writableFile:
-        return file;
+        return nullptr;
     case OutputPathKind::readOnlyFile:
-        problem = "the output " + name + " is read-only";
-        break;
+        return "is read-only";
     case OutputPathKind::folder:
-        problem = "the output " + name + " is a folder";
-        break;
+        return "is a folder";
     case OutputPathKind::otherThanAFile:
-        problem = "the output " + name + " is not a regular file";
-        break;
+        return "is not a regular file";
     case OutputPathKind::danglingLink:
-        problem = "the output " + name + " is a link that leads to no file";
-        break;
+        return "is a link that leads to no file";
     }
-    if (file != path && kind != OutputPathKind::danglingLink)
+    return "cannot be written";
+}
+} // namespace
+
+juce::File outputFileFor(const juce::File& path, juce::String& problem)
+{
+    const auto [kind, file] = inspectOutputPath(path);
+    const char* const refusal = refusalFor(kind);
+    if (refusal == nullptr)
+        return file;
+    problem = "the output " + path.getFullPathName() + " " + refusal;
+    if (file != path)
         problem << " (it leads to " << file.getFullPathName() << ")";
     return {};
 }
@@ -40,8 +48,7 @@ bool replaceOutputFile(const juce::File& file,
         return false;
 
     // Looked at again just before: what stands there now may no longer take the file.
-    const auto kind = inspectOutputPath(file).kind;
-    if (kind != OutputPathKind::missing && kind != OutputPathKind::writableFile)
+    if (refusalFor(inspectOutputPath(file).kind) != nullptr)
         return false;
     keepPermissions(file, staging.getFile());
     return staging.overwriteTargetFileWithTemporary();
