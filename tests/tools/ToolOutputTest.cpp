@@ -182,6 +182,14 @@ std::vector<OutputKind> outputKinds()
          "is not a regular file",
          [](const Scene& s)
          { EXPECT_TRUE(fs::is_character_file(fs::symlink_status(pathOf(s.output)))); }},
+        {"device name",
+         [](Scene& s)
+         {
+             // Where file names such as NUL name devices in every folder (Windows).
+             s.output = s.dir.getChildFile("NUL");
+             return s.output.exists();
+         },
+         "is not a regular file", [](const Scene&) {}},
         {"link to a file",
          [](Scene& s)
          {
@@ -228,14 +236,16 @@ TEST(ToolOutputTest, EachKindOfOutputPathIsWrittenOrRefusedAndKept)
             const auto before = scene.namesBeside();
             const auto [exitCode, printed] = runTool(tool.args(scene.song, scene.output));
             if (kind.refusal == nullptr)
+            {
                 EXPECT_EQ(exitCode, 0u) << printed;
+                EXPECT_EQ(scene.namesBeside().size(), juce::jmax(before.size(), 1));
+            }
             else
             {
                 EXPECT_EQ(exitCode, 2u) << printed;
                 EXPECT_TRUE(printed.contains(juce::String(kind.refusal))) << printed;
                 EXPECT_EQ(scene.namesBeside(), before);
             }
-            EXPECT_EQ(scene.namesBeside().size(), juce::jmax(before.size(), 1));
             kind.check(scene);
         }
 }
