@@ -1,5 +1,7 @@
 #include "tools/common/OutputFile.h"
 
+#include "tools/common/SameFile.h"
+
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +29,23 @@ juce::StringArray namesIn(const juce::File& folder)
 
 TEST(OutputFileTest, AFailedWriteKeepsTheEarlierFileWhole)
 {
-    // Whether the write says so, or leaves nothing behind, or leaves part of a file: the earlier
-    // file stays as it was and no hidden file is left beside it.
+    // A write that fails with nothing written or with part of a file, or says done and wrote
+    // nothing: the earlier file stays as it was and no hidden file is left beside it.
     const test::TempFolder folder;
     const auto file = folder.file("drums.mid");
     ASSERT_TRUE(file.replaceWithText("earlier"));
     const std::function<bool(const juce::File&)> failures[] = {
-        [](const juce::File& staging) { return !staging.replaceWithText("part") && false; },
-        [](const juce::File& staging) { return staging.replaceWithText("part") && false; },
-        [](const juce::File& staging) { return staging.deleteFile() && staging.exists(); },
-        [](const juce::File& staging) { return staging.deleteFile(); }, // says done, wrote none
+        [](const juce::File&) { return false; },
+        [](const juce::File& staging)
+        {
+            staging.replaceWithText("part");
+            return false;
+        },
+        [](const juce::File& staging)
+        {
+            staging.deleteFile();
+            return true; // says done, wrote nothing
+        },
     };
     for (const auto& write : failures)
     {
@@ -83,10 +92,7 @@ TEST(OutputFileTest, ALinkLeadsToTheFileItNames)
     juce::String problem;
     const auto file = outputFileFor(folder.file("second.mid"), problem);
     EXPECT_TRUE(problem.isEmpty()) << problem;
-    EXPECT_TRUE(file.isAChildOf(target.getParentDirectory().getLinkedTarget()) ||
-                file.getParentDirectory().getFullPathName() ==
-                    target.getParentDirectory().getFullPathName())
-        << file.getFullPathName();
+    EXPECT_TRUE(isSameExistingFile(file, target)) << file.getFullPathName();
     EXPECT_EQ(file.getFileName(), "target.mid");
 }
 
