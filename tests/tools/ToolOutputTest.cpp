@@ -3,6 +3,7 @@
 #include "tests/engine/analysis/WavBytes.h"
 #include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tools/scan-song/DemoSong.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,52 @@ TEST(ToolOutputTest, AFailedWriteKeepsTheEarlierFile)
         << run.printed;
     EXPECT_EQ(contentOf(scene.output), earlier);
     EXPECT_EQ(scene.namesBeside(), juce::StringArray{"drums.mid"});
+}
+
+// Mounts a file system of 64 KiB at $1 with one page (4 KiB) left beside an earlier X.mid, runs
+// the rest of the arguments, and says what it found. Exits 77 when it may not mount.
+constexpr const char* fullDiskScript = R"sh(dir=$1; shift
+mount -t tmpfs -o size=64k tmpfs "$dir" || exit 77
+printf %s "$EARLIER" > "$dir/X.mid"
+dd if=/dev/zero of="$dir/fill" bs=4k count=14 2>/dev/null
+"$@"; echo "exit=$?"
+echo "earlier=$(cat "$dir/X.mid")"
+echo "names=$(ls -A "$dir" | tr '\n' ' ')")sh";
+
+TEST(ToolOutputTest, ADiskThatFillsKeepsTheEarlierFileOfEitherTool)
+{
+    // A real full file system, in a mount of this test's own (where it may make one: as root
+    // on Linux). A song of 100 bars makes a MIDI file larger than the room left.
+    Scene scene;
+    const auto song = scene.folders.tmp.getChildFile("long.wav");
+    constexpr double rate = 8000.0;
+    ASSERT_TRUE(demo::writeStereoWav(demo::synthesiseDemoSong(rate, {120.0, 100}), rate, song));
+    const auto disk = scene.dir.getChildFile("full");
+    ASSERT_TRUE(disk.createDirectory());
+    const auto output = disk.getChildFile("X.mid");
+
+    for (const auto& tool : tools)
+    {
+        juce::StringArray args{"unshare",
+                               "--mount",
+                               "--propagation",
+                               "private",
+                               "env",
+                               "EARLIER=" + juce::String(earlier),
+                               "sh",
+                               "-c",
+                               fullDiskScript,
+                               "sh",
+                               disk.getFullPathName()};
+        args.addArray(tool.args(song, output));
+        const auto [exitCode, printed] = runTool(args);
+        if (!printed.contains("exit="))
+            GTEST_SKIP() << "cannot mount a file system of its own here:\n" << printed;
+        EXPECT_TRUE(printed.contains("exit=1")) << tool.name << "\n" << printed;
+        EXPECT_TRUE(printed.contains("could not write " + output.getFullPathName())) << printed;
+        EXPECT_TRUE(printed.contains("earlier=" + juce::String(earlier) + "\n")) << printed;
+        EXPECT_TRUE(printed.contains("names=X.mid fill \n")) << printed;
+    }
 }
 
 } // namespace
