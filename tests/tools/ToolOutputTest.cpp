@@ -286,30 +286,25 @@ TEST(ToolOutputTest, ADiskThatFillsKeepsTheEarlierFileOfEitherTool)
     // A real full file system, in a mount of this test's own (where it may make one: as root
     // on Linux). A song of 100 bars makes a MIDI file larger than the room left.
     Scene scene;
-    const auto song = scene.folders.tmp.getChildFile("long.wav");
-    constexpr double rate = 8000.0;
-    ASSERT_TRUE(demo::writeStereoWav(demo::synthesiseDemoSong(rate, {120.0, 100}), rate, song));
     const auto disk = scene.dir.getChildFile("full");
     ASSERT_TRUE(disk.createDirectory());
     const auto output = disk.getChildFile("X.mid");
+    juce::StringArray inMountOfItsOwn{"unshare", "--mount", "--propagation", "private"};
+    inMountOfItsOwn.addArray(juce::StringArray{"env", "EARLIER=" + juce::String(earlier), "sh",
+                                               "-c", fullDiskScript, "sh", disk.getFullPathName()});
+    auto probe = inMountOfItsOwn;
+    probe.add("true");
+    if (const auto [exitCode, printed] = runTool(probe); !printed.contains("exit=0"))
+        GTEST_SKIP() << "cannot mount a file system of its own here:\n" << printed;
 
+    const auto song = scene.folders.tmp.getChildFile("long.wav");
+    constexpr double rate = 8000.0;
+    ASSERT_TRUE(demo::writeStereoWav(demo::synthesiseDemoSong(rate, {120.0, 100}), rate, song));
     for (const auto& tool : tools)
     {
-        juce::StringArray args{"unshare",
-                               "--mount",
-                               "--propagation",
-                               "private",
-                               "env",
-                               "EARLIER=" + juce::String(earlier),
-                               "sh",
-                               "-c",
-                               fullDiskScript,
-                               "sh",
-                               disk.getFullPathName()};
+        auto args = inMountOfItsOwn;
         args.addArray(tool.args(song, output));
         const auto [exitCode, printed] = runTool(args);
-        if (!printed.contains("exit="))
-            GTEST_SKIP() << "cannot mount a file system of its own here:\n" << printed;
         EXPECT_TRUE(printed.contains("exit=1")) << tool.name << "\n" << printed;
         EXPECT_TRUE(printed.contains("could not write " + output.getFullPathName())) << printed;
         EXPECT_TRUE(printed.contains("earlier=" + juce::String(earlier) + "\n")) << printed;
