@@ -1,5 +1,6 @@
 #include "engine/midi/MidiFileWriter.h"
 
+#include "engine/midi/CompleteFileWrite.h"
 #include "engine/midi/NoteRendering.h"
 #include "engine/model/Numeric.h"
 
@@ -9,11 +10,6 @@
 
 namespace tambrelo
 {
-
-namespace
-{
-constexpr int outputBufferBytes = 32768;
-} // namespace
 
 int tempoMicrosecondsPerQuarter(double bpm)
 {
@@ -30,8 +26,8 @@ juce::MidiMessageSequence buildDrumSequence(const DrumArrangement& arrangement)
     finaliseNotes(notes, arrangement);
 
     juce::MidiMessageSequence sequence;
-    sequence.addEvent(juce::MidiMessage::tempoMetaEvent(tempoMicrosecondsPerQuarter(arrangement.bpm)),
-                      0.0);
+    sequence.addEvent(
+        juce::MidiMessage::tempoMetaEvent(tempoMicrosecondsPerQuarter(arrangement.bpm)), 0.0);
     sequence.addEvent(juce::MidiMessage::timeSignatureMetaEvent(metreNumerator(arrangement),
                                                                 metreDenominator(arrangement)),
                       0.0);
@@ -42,39 +38,32 @@ juce::MidiMessageSequence buildDrumSequence(const DrumArrangement& arrangement)
         sequence.addEvent(juce::MidiMessage::noteOn(gmDrumChannel, pitch,
                                                     static_cast<juce::uint8>(note.velocity)),
                           note.startTick);
-        sequence.addEvent(juce::MidiMessage::noteOff(gmDrumChannel, pitch, static_cast<juce::uint8>(0)),
-                          note.endTick);
+        sequence.addEvent(
+            juce::MidiMessage::noteOff(gmDrumChannel, pitch, static_cast<juce::uint8>(0)),
+            note.endTick);
     }
 
     sequence.updateMatchedPairs();
     return sequence;
 }
 
-bool writeMidiFile(const DrumArrangement& arrangement, const juce::File& target)
+juce::MemoryBlock midiFileBytes(const DrumArrangement& arrangement)
 {
     juce::MidiFile midiFile;
     midiFile.setTicksPerQuarterNote(ticksPerQuarterNote);
     midiFile.addTrack(buildDrumSequence(arrangement));
 
+    juce::MemoryOutputStream bytes;
+    if (!midiFile.writeTo(bytes, 1))
+        return {};
+    return bytes.getMemoryBlock();
+}
+
+bool writeMidiFile(const DrumArrangement& arrangement, const juce::File& target)
+{
+    const auto bytes = midiFileBytes(arrangement);
     target.deleteFile();
-
-    bool written = false;
-    {
-        auto stream = target.createOutputStream(outputBufferBytes);
-        if (stream == nullptr || !stream->openedOk())
-            return false;
-
-        // FileOutputStream appends to an existing file: if the delete above failed, the old
-        // bytes must not stay in front of the new file.
-        written = stream->setPosition(0) && stream->truncate().wasOk() &&
-                  midiFile.writeTo(*stream, 1);
-        stream->flush();
-        written = written && stream->getStatus().wasOk();
-    }
-
-    if (!written)
-        target.deleteFile();
-    return written;
+    return !bytes.isEmpty() && writeFileCompletely(target, bytes);
 }
 
 } // namespace tambrelo

@@ -16,8 +16,12 @@ int tempoMicrosecondsPerQuarter(double bpm);
 // and note-off on channel 10 for every rendered note, pairs matched.
 juce::MidiMessageSequence buildDrumSequence(const DrumArrangement& arrangement);
 
+// The bytes of the format-1 Standard MIDI File of the arrangement, as writeMidiFile writes them;
+// empty if the framework could not write them.
+juce::MemoryBlock midiFileBytes(const DrumArrangement& arrangement);
+
 // Writes a format-1 Standard MIDI File at 960 ticks per quarter note, replacing any file of
-// that name. True only when every byte was written; a failed write leaves no file behind.
+// that name. True only when every byte is on disk; a failed or short write leaves no file behind.
 bool writeMidiFile(const DrumArrangement& arrangement, const juce::File& target);
 
 } // namespace tambrelo

@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "engine/midi/CompleteFileWrite.h"
 #include "processor/files/TempFiles.h"
 #include "processor/files/WholeFile.h"
 #include "processor/log/LogFile.h"
@@ -10,25 +11,6 @@
 
 namespace tambrelo
 {
-
-namespace
-{
-
-// All the bytes on disk, or false.
-bool writeAllBytes(const juce::File& file, const juce::MemoryBlock& bytes)
-{
-    {
-        juce::FileOutputStream out(file);
-        if (out.failedToOpen() || !out.write(bytes.getData(), bytes.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return file.getSize() == (juce::int64)bytes.getSize();
-}
-
-} // namespace
 
 bool copyFileCompletely(const juce::File& source, const juce::File& target)
 {
@@ -40,7 +22,7 @@ bool copyFileCompletely(const juce::File& source, const juce::File& target)
         return false;
     }
     return replaceWholeFile(target, [&bytes](const juce::File& staging)
-                            { return writeAllBytes(staging, bytes); });
+                            { return writeFileCompletely(staging, bytes); });
 }
 
 bool prepareMidiDragCopyIn(const juce::File& tempParent, const juce::File& generatedMidi,

@@ -4,6 +4,7 @@
 #include "engine/midi/NoteRendering.h"
 #include "engine/model/FillStyle.h"
 #include "engine/pipeline/GenerationPipeline.h"
+#include "tools/common/OutputFile.h"
 #include "tools/common/SameFile.h"
 #include "tools/common/SystemPath.h"
 #include "tools/common/ToolArguments.h"
@@ -261,7 +262,22 @@ int main(int argc, char* argv[])
     if (!options)
         return helpAsked ? 0 : 2;
 
-    const auto outcome = runGenerationPipeline(options->request, options->midiFile);
+    juce::String problem;
+    const auto midiFile = tools::outputFileFor(options->midiFile, problem);
+    if (midiFile == juce::File())
+    {
+        std::fprintf(stderr, "tambrelo-arrange: %s; give --out another file\n",
+                     problem.toRawUTF8());
+        return 2;
+    }
+
+    GenerationOutcome outcome;
+    const auto generateInto = [&](const juce::File& staging)
+    {
+        outcome = runGenerationPipeline(options->request, staging);
+        return outcome.midiWritten;
+    };
+    outcome.midiWritten = tools::replaceOutputFile(midiFile, generateInto);
     printOutcome(*options, outcome);
     if (!outcome.midiWritten)
     {

@@ -9,12 +9,13 @@
 // thread's stages can be over between two looks and then do not.
 
 #include "engine/analysis/CheckedAudioReader.h"
+#include "engine/midi/CompleteFileWrite.h"
 #include "engine/model/FillStyle.h"
 #include "engine/model/HostMusicalBounds.h"
 #include "engine/model/NumberReading.h"
 #include "processor/PluginProcessor.h"
-#include "processor/job/MidiDragCopy.h"
 #include "processor/state/FillStyleTable.h"
+#include "tools/common/OutputFile.h"
 #include "tools/common/SameFile.h"
 #include "tools/common/SystemPath.h"
 #include "tools/common/ToolArguments.h"
@@ -338,8 +339,15 @@ void showReport(const tambrelo::ArrangementReport& report)
 
 int run(const Options& options)
 {
-    Song song;
     juce::String problem;
+    const auto output = tambrelo::tools::outputFileFor(options.output, problem);
+    if (output == juce::File())
+    {
+        fail(problem + "; give --output another file");
+        return 2;
+    }
+
+    Song song;
     if (!song.open(options, problem))
         return fail(problem);
     const double rate = song.sampleRate();
@@ -429,9 +437,12 @@ int run(const Options& options)
 
     // The same copy that the editor's SAVE MIDI... makes, then the user's file.
     juce::File copy;
-    if (!processor.prepareMidiDragFile(copy) ||
-        !options.output.getParentDirectory().createDirectory() ||
-        !tambrelo::copyFileCompletely(copy, options.output))
+    juce::MemoryBlock midiBytes;
+    const auto writeMidi = [&midiBytes](const juce::File& staging)
+    { return tambrelo::writeFileCompletely(staging, midiBytes); };
+    if (!processor.prepareMidiDragFile(copy) || !copy.loadFileAsData(midiBytes) ||
+        !output.getParentDirectory().createDirectory() ||
+        !tambrelo::tools::replaceOutputFile(output, writeMidi))
         return fail("could not write " + options.output.getFullPathName());
 
     showReport(snapshot.report);

@@ -1,5 +1,6 @@
 #include "engine/midi/MidiFileWriter.h"
 #include "engine/midi/NoteRendering.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -22,7 +23,9 @@ DrumArrangement twoBarGroove(double bpm = 128.0, int numerator = 4, int denomina
     {
         BarPattern bar;
         bar.barIndex = b;
-        bar.hits = {{"kick", 0, 1, 110, false}, {"snare", 4, 1, 95, false}, {"closed_hat", 2, 1, 60, false}};
+        bar.hits = {{"kick", 0, 1, 110, false},
+                    {"snare", 4, 1, 95, false},
+                    {"closed_hat", 2, 1, 60, false}};
         a.bars.push_back(bar);
     }
     return a;
@@ -49,7 +52,8 @@ bool containsBytes(const juce::MemoryBlock& block, std::initializer_list<int> pa
     for (int b : pattern)
         needle.push_back(static_cast<char>(b));
     const auto* begin = static_cast<const char*>(block.getData());
-    return std::search(begin, begin + block.getSize(), needle.begin(), needle.end()) != begin + block.getSize();
+    return std::search(begin, begin + block.getSize(), needle.begin(), needle.end()) !=
+           begin + block.getSize();
 }
 
 TEST(MidiFileWriter, WritesFormatOneDrumTrack)
@@ -130,7 +134,8 @@ TEST(MidiFileWriter, EmptyArrangementGetsTheDefaultBar)
         if (holder->message.isNoteOn())
             notes.emplace_back(holder->message.getNoteNumber(), holder->message.getVelocity());
     // The default bar, then the closing hat over the bar's last step.
-    EXPECT_EQ(notes, (std::vector<std::pair<int, int>>{{36, 90}, {42, 90}, {38, 90}, {42, 90}, {42, 42}}));
+    EXPECT_EQ(notes,
+              (std::vector<std::pair<int, int>>{{36, 90}, {42, 90}, {38, 90}, {42, 90}, {42, 42}}));
 }
 
 TEST(MidiFileWriter, RewritingReplacesTheOldFile)
@@ -153,6 +158,31 @@ TEST(MidiFileWriter, UnwritablePathFails)
     const auto target = regularFile.getChildFile("out.mid");
     EXPECT_FALSE(writeMidiFile(twoBarGroove(), target));
     EXPECT_FALSE(target.existsAsFile());
+}
+
+TEST(MidiFileWriter, AFullDiskFailsTheWriteAndLeavesNoFile)
+{
+    // The disk is full after 64 bytes: the file stream takes the rest into its buffer and drops
+    // it when the buffer is written.
+    test::TempFolder temp;
+    const auto file = temp.file("full.mid");
+    const auto groove = twoBarGroove();
+    ASSERT_GT(midiFileBytes(groove).getSize(), 64u);
+    {
+        const test::ScopedFileSizeLimit full(64);
+        if (!full.isActive())
+            GTEST_SKIP() << "no file size cap on this system";
+        EXPECT_FALSE(writeMidiFile(groove, file));
+    }
+    EXPECT_FALSE(file.exists());
+}
+
+TEST(MidiFileWriter, TheFileHoldsTheBytesOfTheArrangement)
+{
+    test::TempFolder temp;
+    const auto file = temp.file("groove.mid");
+    ASSERT_TRUE(writeMidiFile(twoBarGroove(), file));
+    EXPECT_EQ(bytesOf(file), midiFileBytes(twoBarGroove()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "processor/job/JobGuard.h"
 #include "tests/processor/job/JobFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <stdexcept>
 
@@ -250,6 +251,46 @@ TEST_F(GenerationJobTest, AMidiFileThatCannotBeWrittenEndsInTheFailureText)
 
     // After a failed job a regenerate runs again on the same capture.
     EXPECT_TRUE(h->canRegenerate());
+}
+
+TEST_F(GenerationJobTest, AMidiFileCutShortByAFullDiskEndsInTheFailureText)
+{
+    // A whole demo song, for a MIDI file of some kilobytes.
+    ASSERT_TRUE(demo::writeStereoWav(demo::synthesiseDemoSong(rate), rate, wav));
+    adoptCapture();
+    ASSERT_TRUE(h->regenerateFromLastCapture());
+    h->joinJobThread();
+    const auto previous = A::files(*h).generatedMidi;
+    juce::MemoryBlock previousBytes;
+    ASSERT_TRUE(previous.loadFileAsData(previousBytes));
+
+    // The disk fills half-way through the next MIDI file; a fresh log's few lines still fit.
+    constexpr juce::int64 logRoom = 1536;
+    const auto cap = previous.getSize() / 2;
+    ASSERT_GT(cap, logRoom);
+    ASSERT_TRUE(getLogFile().deleteFile());
+    {
+        const ScopedFileSizeLimit full(cap);
+        if (!full.isActive())
+            GTEST_SKIP() << "no file size cap on this system";
+        ASSERT_TRUE(h->regenerateFromLastCapture());
+        h->joinJobThread();
+    }
+    ASSERT_LT(getLogFile().getSize(), cap);
+
+    EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+    EXPECT_EQ(A::statusText(*h), "Could not regenerate MIDI. Please try again.");
+    EXPECT_EQ(A::files(*h).generatedMidi, previous);
+    juce::MemoryBlock now;
+    ASSERT_TRUE(previous.loadFileAsData(now));
+    EXPECT_EQ(now, previousBytes);
+    EXPECT_EQ(midiFiles().size(), 1); // neither the cut file nor its staging file stays
+
+    const auto log = logMessages();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[log.size() - 2],
+              "Local audio analysis engine failed: MIDI file was not written.");
+    EXPECT_EQ(log[log.size() - 1], "Local audio analysis engine failed. API fallback is disabled.");
 }
 
 #if JUCE_LINUX
