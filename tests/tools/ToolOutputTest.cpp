@@ -3,6 +3,7 @@
 #include "tests/engine/analysis/WavBytes.h"
 #include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/tools/ToolRun.h"
 #include "tools/scan-song/DemoSong.h"
 
 #include <gtest/gtest.h>
@@ -24,23 +25,6 @@ namespace fs = std::filesystem;
 fs::path pathOf(const juce::File& file)
 {
     return fs::path(file.getFullPathName().toWideCharPointer());
-}
-
-struct ToolRun
-{
-    juce::uint32 exitCode;
-    juce::String printed;
-};
-
-ToolRun runTool(juce::StringArray args)
-{
-    juce::ChildProcess tool;
-    if (!tool.start(args))
-        return {~0u, "could not start"};
-    const auto printed = tool.readAllProcessOutput();
-    if (!tool.waitForProcessToFinish(60'000))
-        return {~0u, "did not finish:\n" + printed};
-    return {tool.getExitCode(), printed};
 }
 
 // Each tool with its song and its output path.

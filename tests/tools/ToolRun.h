@@ -11,17 +11,23 @@ struct ToolRun
     juce::String printed; // standard output and error
 };
 
-// The tool run to its end with these arguments, as a user runs it.
+// The program run to its end with this command line (the program first), as a user runs it.
+inline ToolRun runTool(const juce::StringArray& commandLine)
+{
+    juce::ChildProcess child;
+    if (!child.start(commandLine))
+        return {~0u, "could not start"};
+    const auto printed = child.readAllProcessOutput();
+    if (!child.waitForProcessToFinish(60'000))
+        return {~0u, "did not finish:\n" + printed};
+    return {child.getExitCode(), printed};
+}
+
+// The tool run to its end with these arguments.
 inline ToolRun runTool(const char* tool, juce::StringArray args)
 {
     args.insert(0, tool);
-    juce::ChildProcess child;
-    if (!child.start(args))
-        return {~0u, "could not start"};
-    const auto printed = child.readAllProcessOutput();
-    if (!child.waitForProcessToFinish(30'000))
-        return {~0u, "did not finish:\n" + printed};
-    return {child.getExitCode(), printed};
+    return runTool(args);
 }
 
 } // namespace tambrelo::test
