@@ -262,7 +262,6 @@ int main(int argc, char* argv[])
     if (!options)
         return helpAsked ? 0 : 2;
 
-    juce::String problem;
     const auto midiFile = tools::outputFileFor(options->midiFile, problem);
     if (midiFile == juce::File())
     {

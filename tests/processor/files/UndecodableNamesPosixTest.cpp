@@ -188,8 +188,10 @@ TEST(UndecodableNames, TheScanToolRunsWithItsUsersFoldersThere)
         EXPECT_EQ(WEXITSTATUS(run.status), exitCode) << run.printed;
         EXPECT_EQ(isDrumMidiFile(output), exitCode == 0) << run.printed;
         if (exitCode != 0)
+        {
             EXPECT_TRUE(run.printed.trimEnd().endsWith("no MIDI file was generated"))
                 << run.printed;
+        }
     }
 }
 
