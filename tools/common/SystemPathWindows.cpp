@@ -7,6 +7,8 @@
 namespace tambrelo::tools
 {
 
+constexpr const char* deviceNamespace = "\\\\.\\";
+
 std::optional<juce::File> systemFile(const juce::String& path, juce::String& problem)
 {
     // Windows resolves ".." as text before it looks at links, as the framework does; the
@@ -18,7 +20,15 @@ std::optional<juce::File> systemFile(const juce::String& path, juce::String& pro
         std::vector<wchar_t> full(needed);
         const DWORD length = ::GetFullPathNameW(wide, needed, full.data(), nullptr);
         if (length > 0 && length < needed)
-            return juce::File(juce::String(full.data(), (size_t)length));
+        {
+            const juce::String resolved(full.data(), (size_t)length);
+            // A device name (NUL, COM1, ...) resolves into the device namespace, which the
+            // framework's paths cannot hold ("\\.\NUL" would become the share "\\NUL"): the
+            // path as given still names the device, so whoever opens it meets what it is.
+            if (resolved.startsWith(deviceNamespace))
+                return juce::File::getCurrentWorkingDirectory().getChildFile(path);
+            return juce::File(resolved);
+        }
     }
     if (path.isNotEmpty())
     {
