@@ -207,8 +207,7 @@ LocalAnalysisResult analyseCaptureReader(juce::AudioFormatReader& reader,
                                          const HostMusicalContext& context,
                                          const DspControls& controls)
 {
-    if (reader.lengthInSamples <= 0 ||
-        !isAnalysableSampleRate(reader.sampleRate))
+    if (reader.lengthInSamples <= 0 || !isAnalysableSampleRate(reader.sampleRate))
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
 
     const double sampleRate = reader.sampleRate;
