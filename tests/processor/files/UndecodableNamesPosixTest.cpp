@@ -6,6 +6,7 @@
 #include "tests/engine/analysis/WavBytes.h"
 #include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/processor/job/JobFixture.h"
+#include "tests/support/RawProcess.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,12 +21,9 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tambrelo::test
 {
@@ -122,22 +120,15 @@ struct Run
 // environment, its output and errors kept in `log`.
 Run runToItsEnd(const char* program, std::vector<Bytes> arguments, const Bytes& log)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const int output = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     arguments.insert(arguments.begin(), program);
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Run run;
-    const int failed = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
+    const pid_t pid = output < 0 ? -1 : spawnWithOutput(std::move(arguments), output);
+    if (output >= 0)
+        ::close(output);
+    if (pid < 0)
         return {-1, "could not start"};
 
+    Run run;
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (::waitpid(pid, &run.status, WNOHANG) == 0)
     {
