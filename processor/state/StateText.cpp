@@ -134,8 +134,8 @@ bool isNameCharacter(char c) noexcept
 class StateTextScanner
 {
 public:
-    StateTextScanner(const char* text, std::size_t size) noexcept
-        : text(text, size), bytes(reinterpret_cast<const Byte*>(text))
+    StateTextScanner(const char* source, std::size_t size) noexcept
+        : text(source, size), bytes(reinterpret_cast<const Byte*>(source))
     {
     }
 
