@@ -2,11 +2,17 @@
 
 #include "processor/files/TempFiles.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace tambrelo
 {
@@ -17,8 +23,15 @@ namespace
 constexpr mode_t ownerOnly = S_IRWXU;
 // The framework's own choice when TMPDIR is unset.
 constexpr const char* defaultTempFolder = "/tmp";
-// mkdtemp's pattern: six characters it replaces with a name no one can guess.
-constexpr const char* randomSuffix = "-XXXXXX";
+// The user's cache folder, where the user's own temporary folder goes when the system's will not
+// do: $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+constexpr const char* cacheHomeVariable = "XDG_CACHE_HOME";
+constexpr const char* cacheInHome = ".cache";
+// Where a folder's access list is kept; a folder with only its mode bits has none.
+constexpr const char* accessListAttribute = "system.posix_acl_access";
+// Room for a password or group entry, grown while the system asks for more, up to a bound.
+constexpr size_t firstEntryBytes = 1024;
+constexpr size_t maxEntryBytes = 1 << 20;
 
 enum class Standing
 {
@@ -75,49 +88,199 @@ juce::String refusalFor(Standing standing)
     return {};
 }
 
-// Whether anyone but this user can make names in `parent`: its owner, and whoever its mode lets
-// write there. A group-writable folder of the user's own group (a private group, as most
-// systems give each user) is the user's alone.
-bool othersCanMakeNamesIn(const juce::File& parent)
+// An entry of the password or group database through the lookup's reentrant form.
+template <typename Entry, typename Lookup>
+bool lookUp(const Lookup& lookup, Entry& entry, std::vector<char>& buffer)
 {
-    struct stat info
+    for (buffer.resize(firstEntryBytes);; buffer.resize(buffer.size() * 2))
     {
-    };
-    if (::stat(parent.getFullPathName().toRawUTF8(), &info) != 0)
-        return false; // nothing can be made there at all
-    return info.st_uid != ::geteuid() || (info.st_mode & S_IWOTH) != 0 ||
-           ((info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid());
+        Entry* found = nullptr;
+        const int error = lookup(&entry, buffer.data(), buffer.size(), &found);
+        if (error != ERANGE || buffer.size() >= maxEntryBytes)
+            return error == 0 && found != nullptr;
+    }
 }
 
-// A folder of this user's made earlier beside a taken name (`stem` + randomSuffix), the first
-// in name order; an empty File when there is none.
-juce::File earlierFolderBeside(const juce::File& parent, const juce::String& stem)
+// Whether the group is the user's alone, as systems that give each user a group of their own
+// make it: named after the user, with no other member. Whoever else has it as their primary
+// group cannot be seen here; such a group is named after no one. Anything that cannot be read
+// counts as shared.
+bool isUsersOwnGroup(gid_t groupId)
 {
-    auto found = parent.findChildFiles(juce::File::findDirectories, false, stem + "-*");
-    found.sort();
-    for (const auto& folder : found)
-        if (standingOf(folder.getFullPathName()) == Standing::ours)
-            return folder;
+    passwd user{};
+    std::vector<char> userBytes;
+    const auto byUid = [](passwd* entry, char* bytes, size_t size, passwd** found)
+    { return ::getpwuid_r(::geteuid(), entry, bytes, size, found); };
+    if (!lookUp(byUid, user, userBytes))
+        return false;
+
+    group entry{};
+    std::vector<char> groupBytes;
+    const auto byGid = [groupId](group* found, char* bytes, size_t size, group** result)
+    { return ::getgrgid_r(groupId, found, bytes, size, result); };
+    if (!lookUp(byGid, entry, groupBytes) || std::strcmp(entry.gr_name, user.pw_name) != 0)
+        return false;
+    for (char** member = entry.gr_mem; *member != nullptr; ++member)
+        if (std::strcmp(*member, user.pw_name) != 0)
+            return false;
+    return true;
+}
+
+// Whether a user other than this one may write in the folder: all may, or its group may and the
+// group is not the user's own, or an access list may let a named user or group (its group bits
+// are then the list's mask).
+bool othersCanWriteIn(const char* path, const struct stat& info)
+{
+    if ((info.st_mode & S_IWOTH) != 0)
+        return true;
+    if ((info.st_mode & S_IWGRP) == 0)
+        return false;
+    return ::lgetxattr(path, accessListAttribute, nullptr, 0) > 0 || !isUsersOwnGroup(info.st_gid);
+}
+
+// Whether no user but this one and root can rename or remove what the folder holds: its owner is
+// one of them, and anyone else who may write in it is held back by the sticky bit.
+bool keepsItsNames(const char* path, const struct stat& info)
+{
+    const bool trustedOwner = info.st_uid == 0 || info.st_uid == ::geteuid();
+    return trustedOwner && ((info.st_mode & S_ISVTX) != 0 || !othersCanWriteIn(path, info));
+}
+
+// Whether no other user can change what `path` (absolute and free of links, as realpath gives
+// it) names: every folder from the root down to it keeps its names. Nor can they make it so
+// later, so what is checked here still holds when the files are opened.
+bool isWayKept(const std::string& path)
+{
+    std::vector<std::string> way{"/"};
+    for (auto slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        way.push_back(path.substr(0, slash));
+    if (path != "/")
+        way.push_back(path);
+
+    for (size_t i = 0; i < way.size(); ++i)
+    {
+        struct stat info
+        {
+        };
+        if (::lstat(way[i].c_str(), &info) != 0)
+            return false;
+        const bool last = i + 1 == way.size(); // a file there has no names to keep
+        if (S_ISDIR(info.st_mode) ? !keepsItsNames(way[i].c_str(), info) : !last)
+            return false;
+    }
+    return true;
+}
+
+// The path as the system resolves it, every link followed; empty when it cannot be.
+std::string resolvedPath(const juce::File& file)
+{
+    char* const resolved = ::realpath(file.getFullPathName().toRawUTF8(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+}
+
+enum class Way
+{
+    kept,       // no other user can change it
+    changeable, // someone else could rename or replace a folder on it
+    missing     // the folder is not there and cannot be made, or is no folder: files fail there
+};
+
+struct Found
+{
+    Way way = Way::missing;
+    juce::File folder; // as the system resolves it, when kept
+};
+
+Found judge(const std::string& path)
+{
+    if (!isWayKept(path))
+        return {Way::changeable, {}};
+    const juce::File folder(juce::String::fromUTF8(path.c_str()));
+    if (!folder.isDirectory())
+        return {};
+    return {Way::kept, folder};
+}
+
+// The way to `folder`, which is made when missing, but only where no one else can change the
+// way to it: nothing is made where others could.
+Found findWay(const juce::File& folder)
+{
+    if (const auto path = resolvedPath(folder); !path.empty())
+        return judge(path);
+
+    auto existing = folder.getParentDirectory();
+    while (resolvedPath(existing).empty() && existing != existing.getParentDirectory())
+        existing = existing.getParentDirectory();
+    if (const auto found = judge(resolvedPath(existing)); found.way == Way::changeable)
+        return found;
+    folder.createDirectory();
+    if (const auto path = resolvedPath(folder); !path.empty())
+        return judge(path);
     return {};
 }
 
-// The user's own folder in a folder that others can make names in: QuorvalentCadrillo-<uid>.
-// Anyone can make that name first (a folder, a file or a link of theirs); the user's files then
-// go to a folder beside it whose name no one can guess, made once and found again afterwards.
-PrivateFolder openUsersFolderIn(const juce::File& parent)
+// Whether anyone but this user can make names in `parent`: its owner, and whoever its mode lets
+// write there.
+bool othersCanMakeNamesIn(const juce::File& parent)
 {
-    const auto stem = juce::String(tempFolderName) + "-" + juce::String(::geteuid());
-    const auto own = parent.getChildFile(stem);
-    const auto standing = makeFolder(own);
-    if (standing == Standing::ours || standing == Standing::absent)
-        return {own, {}};
+    const auto pathText = parent.getFullPathName();
+    const char* const path = pathText.toRawUTF8();
+    struct stat info
+    {
+    };
+    if (::stat(path, &info) != 0)
+        return false; // nothing can be made there at all
+    return info.st_uid != ::geteuid() || othersCanWriteIn(path, info);
+}
 
-    if (const auto earlier = earlierFolderBeside(parent, stem); earlier != juce::File())
-        return {earlier, {}};
-    std::string pattern((own.getFullPathName() + randomSuffix).toRawUTF8());
-    if (::mkdtemp(pattern.data()) != nullptr)
-        return {juce::File(juce::String::fromUTF8(pattern.c_str())), {}};
-    return {own, refusalFor(standing)};
+// The user's cache folder; none where the environment names none.
+juce::File userCacheFolder()
+{
+    if (const char* cache = std::getenv(cacheHomeVariable); cache != nullptr && *cache == '/')
+        return juce::File(juce::String::fromUTF8(cache));
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '/')
+        return {}; // set, but naming no folder: none, rather than one at the root
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    return home == juce::File() ? juce::File() : home.getChildFile(cacheInHome);
+}
+
+// The folder under `parent`: QuorvalentCadrillo where only the user can make names there,
+// QuorvalentCadrillo-<uid> where others can but cannot rename what is not theirs (as in /tmp).
+// Where they could rename or replace a folder on the way, or have taken the user's name first,
+// the user's own folder in the cache folder stands in (mayStandIn), which no one else can reach.
+PrivateFolder openFolderIn(const juce::File& parent, bool mayStandIn)
+{
+    const auto found = findWay(parent);
+    const auto base = found.way == Way::kept ? found.folder : parent;
+    const bool shared = othersCanMakeNamesIn(base);
+    const auto folder = base.getChildFile(
+        shared ? juce::String(tempFolderName) + "-" + juce::String(::geteuid()) : tempFolderName);
+
+    juce::String refusal = "is in a folder that other users can change.";
+    switch (found.way)
+    {
+    case Way::missing:
+        return {folder, {}};
+    case Way::changeable:
+        break;
+    case Way::kept:
+    {
+        const auto standing = makeFolder(folder);
+        if (!shared || standing == Standing::ours || standing == Standing::absent)
+            return {folder, refusalFor(standing)};
+        refusal = refusalFor(standing); // taken by someone else
+        break;
+    }
+    }
+
+    if (const auto cache = mayStandIn ? userCacheFolder() : juce::File(); cache != juce::File())
+        return openFolderIn(cache, false);
+    return {folder, refusal};
 }
 
 } // namespace
@@ -131,14 +294,12 @@ juce::File systemTempFolder()
 }
 
 // Other users can make names in a shared temporary folder: our folder must be a real folder of
-// ours that only we can enter, or they could plant links to files of ours in it, and they must
-// not be able to take its name from us.
+// ours that only we can enter, or they could plant links to files of ours in it; they must not
+// be able to take its name from us, nor move it or a folder above it aside between the check and
+// the opening of a file in it.
 PrivateFolder openPrivateFolderIn(const juce::File& parent)
 {
-    if (othersCanMakeNamesIn(parent))
-        return openUsersFolderIn(parent);
-    const auto folder = parent.getChildFile(tempFolderName);
-    return {folder, refusalFor(makeFolder(folder))};
+    return openFolderIn(parent, true);
 }
 
 } // namespace tambrelo

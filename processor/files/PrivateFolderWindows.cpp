@@ -96,6 +96,7 @@ juce::File systemTempFolder()
 // %TEMP% is the user's own, so the folder keeps its one name there.
 PrivateFolder openPrivateFolderIn(const juce::File& parent)
 {
+    parent.createDirectory();
     const auto folder = parent.getChildFile(tempFolderName);
     return {folder, makePrivateFolder(folder)};
 }

@@ -51,7 +51,6 @@ juce::File claimInFolder(const juce::File& parent, const juce::String& stem,
 
 TempFolder openTempFolderIn(const juce::File& parent)
 {
-    parent.createDirectory();
     const auto chosen = openPrivateFolderIn(parent);
     if (chosen.refusal.isNotEmpty())
         return refuse(chosen.folder, chosen.refusal);

@@ -7,8 +7,8 @@ namespace tambrelo
 
 // The processor's temporary files (capture WAV, generated MIDI file, drag copy) live in one
 // folder, "QuorvalentCadrillo", under the system's temporary folder (systemTempFolder); where
-// other users can make names there, one of the user's own instead (see openPrivateFolderIn).
-// Nothing empties it.
+// other users can make names there, or change the way to it, one of the user's own instead (see
+// openTempFolderIn). Nothing empties it.
 constexpr const char* tempFolderName = "QuorvalentCadrillo";
 
 // The system's temporary folder: the framework's, except that a TMPDIR that is set but empty
@@ -26,12 +26,14 @@ struct TempFolder
 
 // Makes the processor's folder under `parent` when missing: `parent`/QuorvalentCadrillo, or on
 // Linux and macOS, where other users can make names in `parent` (as in /tmp), the user's own
-// `parent`/QuorvalentCadrillo-<uid>; when another user has taken that name first, a folder
-// beside it with a name no one can guess ("QuorvalentCadrillo-<uid>-" and six random
-// characters), found again by later calls. A folder that is a link (a symbolic link; on
-// Windows also a junction) or belongs to another user is refused; on Linux and macOS ours is
-// also made readable by its owner only. A folder that cannot be made is not refused: files in
-// it then fail to open, as they would without the check.
+// `parent`/QuorvalentCadrillo-<uid>. Where another user could rename or replace a folder on the
+// way to it (one they may write in without the sticky bit, or one of theirs), or has taken that
+// name first, the user's own QuorvalentCadrillo in the user's cache folder ($XDG_CACHE_HOME,
+// else ~/.cache) instead; nothing is made where others could change the way. Every folder on
+// the way is checked, none listed, so the cost is the same whatever others make beside it. A
+// folder that is a link (a symbolic link; on Windows also a junction) or belongs to another user
+// is refused; on Linux and macOS ours is also made readable by its owner only. A folder that
+// cannot be made is not refused: files in it then fail to open, as they would without the check.
 TempFolder openTempFolderIn(const juce::File& parent);
 
 // "quorvalent_capture_" + time "%Y%m%d_%H%M%S" + extension (a "." is put in front when missing):

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-#include <sys/stat.h>
-#include <unistd.h>
+#include "tests/processor/files/PosixTestFolders.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #define TAMBRELO_TEST_POSIX_FOLDERS 1
@@ -114,15 +112,14 @@ TEST(TempFiles, TwoProcessesClaimingInOneSecondNeverShareAFile)
 
 #if TAMBRELO_TEST_POSIX_FOLDERS
 
-// The temporary folder is shared by all users here.
-mode_t permissionsOf(const juce::File& file)
-{
-    struct stat info
-    {
-    };
-    EXPECT_EQ(::lstat(file.getFullPathName().toRawUTF8(), &info), 0);
-    return info.st_mode & 0777;
-}
+using test::giveAway;
+using test::nobody;
+using test::nogroup;
+using test::permissionsOf;
+using test::ScopedVariable;
+using test::setPermissions;
+using test::sharedFolderIn;
+using test::usersFolderName;
 
 TEST(TempFiles, FolderIsMadeForItsOwnerOnly)
 {
@@ -154,82 +151,71 @@ TEST(TempFiles, RefusesALinkedFolder)
     EXPECT_TRUE(problem.contains("symbolic link"));
 }
 
-// Another user, for folders that only root can give away.
-constexpr uid_t nobody = 65534;
-constexpr gid_t nogroup = 65534;
-
-bool giveAway(const juce::File& file, uid_t user, gid_t group)
-{
-    return ::lchown(file.getFullPathName().toRawUTF8(), user, group) == 0;
-}
-
-void setPermissions(const juce::File& folder, mode_t mode)
-{
-    ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), mode), 0);
-}
-
-juce::String usersFolderName()
-{
-    return "QuorvalentCadrillo-" + juce::String(::geteuid());
-}
-
-// A folder every user can make names in, as /tmp is.
-juce::File sharedFolderIn(const test::TempFolder& scratch)
-{
-    const auto shared = scratch.file("shared");
-    EXPECT_TRUE(shared.createDirectory());
-    setPermissions(shared, 01777);
-    return shared;
-}
-
 // Where others can make names, the user's folder has the user's id in its name; where only the
-// user can, it keeps its plain name.
+// user can, it keeps its plain name. Where others could also rename what is not theirs (no
+// sticky bit, or a folder of another user's), the user's own folder in the cache folder stands
+// in for it, and nothing is made in the folder given.
 TEST(TempFiles, TheFolderIsTheUsersOwnWhereOthersCanMakeNames)
 {
+    enum class Folder
+    {
+        plain,
+        users,
+        standIn
+    };
     struct Case
     {
         const char* what;
         mode_t mode;
         bool otherOwner, otherGroup;
-        bool shared;
+        Folder folder;
     };
     const Case cases[] = {
-        {"private", 0755, false, false, false},
-        {"owner only", 0700, false, false, false},
-        {"writable by the user's own group", 0775, false, false, false},
-        {"writable by all, sticky (/tmp)", 01777, false, false, true},
-        {"writable by all", 0777, false, false, true},
-        {"writable by another group", 0775, false, true, true},
-        {"another user's", 0755, true, false, true},
+        {"private", 0755, false, false, Folder::plain},
+        {"owner only", 0700, false, false, Folder::plain},
+        {"writable by the user's own group", 0775, false, false, Folder::plain},
+        {"writable by all, sticky (/tmp)", 01777, false, false, Folder::users},
+        {"writable by another group, sticky", 03775, false, true, Folder::users},
+        {"writable by all", 0777, false, false, Folder::standIn},
+        {"writable by another group", 0775, false, true, Folder::standIn},
+        {"another user's", 0755, true, false, Folder::standIn},
+        {"another user's, sticky", 01777, true, false, Folder::standIn},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        test::TempFolder scratch;
+        const test::FolderWithCache scratch;
         const auto parent = scratch.file("parent");
         ASSERT_TRUE(parent.createDirectory());
-        setPermissions(parent, c.mode);
         if ((c.otherOwner || c.otherGroup) &&
             !giveAway(parent, c.otherOwner ? nobody : static_cast<uid_t>(-1),
                       c.otherGroup ? nogroup : static_cast<gid_t>(-1)))
             continue; // only root can give a folder away
+        setPermissions(parent, c.mode);
         if (c.otherOwner && ::access(parent.getFullPathName().toRawUTF8(), W_OK) != 0)
             continue; // and only root can then write in it
+        if ((c.mode & (S_IWGRP | S_IWOTH)) == S_IWGRP && !c.otherGroup &&
+            !test::primaryGroupIsUsersOwn())
+            continue; // the user's primary group is shared with others here
 
         const auto temp = openTempFolderIn(parent);
         ASSERT_TRUE(temp.isUsable()) << temp.problem;
-        EXPECT_EQ(temp.folder.getFullPathName(),
-                  parent.getChildFile(c.shared ? usersFolderName() : "QuorvalentCadrillo")
-                      .getFullPathName());
+        const auto expected =
+            c.folder == Folder::standIn
+                ? scratch.standIn()
+                : parent.getChildFile(c.folder == Folder::users ? usersFolderName()
+                                                                : "QuorvalentCadrillo");
+        EXPECT_EQ(temp.folder.getFullPathName(), expected.getFullPathName());
         EXPECT_TRUE(temp.folder.isDirectory());
         EXPECT_EQ(permissionsOf(temp.folder), 0700u);
-        EXPECT_EQ(parent.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+        EXPECT_EQ(parent.getNumberOfChildFiles(juce::File::findFilesAndDirectories),
+                  c.folder == Folder::standIn ? 0 : 1);
         EXPECT_EQ(openTempFolderIn(parent).folder.getFullPathName(), temp.folder.getFullPathName());
     }
 }
 
 // Whatever another user puts at the user's name first (a folder of theirs, a file, a link), the
-// user's files go to a folder of the user's own beside it, with a name no one can guess, and
+// user's files go to the user's own folder in the cache folder, which no one else can reach, and
 // every later call finds that folder again. What stands at the name is left alone.
 TEST(TempFiles, ANameTakenFirstInASharedFolderBlocksNoOne)
 {
@@ -245,7 +231,7 @@ TEST(TempFiles, ANameTakenFirstInASharedFolderBlocksNoOne)
                                Planted::linkToAFolder, Planted::linkToNothing})
     {
         SCOPED_TRACE(static_cast<int>(planted));
-        test::TempFolder scratch;
+        const test::FolderWithCache scratch;
         const auto shared = sharedFolderIn(scratch);
         const auto taken = shared.getChildFile(usersFolderName());
         const auto elsewhere = scratch.file("elsewhere");
@@ -276,17 +262,9 @@ TEST(TempFiles, ANameTakenFirstInASharedFolderBlocksNoOne)
 
         const auto first = openTempFolderIn(shared);
         ASSERT_TRUE(first.isUsable()) << first.problem;
-        if (planted == Planted::plainNameOnly)
-        {
-            EXPECT_EQ(first.folder.getFullPathName(), taken.getFullPathName());
-        }
-        else
-        {
-            EXPECT_EQ(first.folder.getParentDirectory().getFullPathName(),
-                      shared.getFullPathName());
-            EXPECT_TRUE(first.folder.getFileName().startsWith(usersFolderName() + "-"));
-            EXPECT_EQ(first.folder.getFileName().length(), usersFolderName().length() + 7);
-        }
+        EXPECT_EQ(
+            first.folder.getFullPathName(),
+            (planted == Planted::plainNameOnly ? taken : scratch.standIn()).getFullPathName());
         EXPECT_TRUE(first.folder.isDirectory());
         EXPECT_FALSE(first.folder.isSymbolicLink());
         EXPECT_EQ(permissionsOf(first.folder), 0700u);
@@ -303,30 +281,6 @@ TEST(TempFiles, ANameTakenFirstInASharedFolderBlocksNoOne)
         }
     }
 }
-
-// TMPDIR as the environment sets it for this process's lifetime of a case, then as it was.
-class ScopedTmpdir
-{
-public:
-    explicit ScopedTmpdir(const std::optional<std::string>& value)
-    {
-        if (const char* current = std::getenv("TMPDIR"))
-            saved = current;
-        set(value);
-    }
-    ~ScopedTmpdir() { set(saved); }
-
-private:
-    static void set(const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv("TMPDIR", value->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-
-    std::optional<std::string> saved;
-};
 
 // An empty TMPDIR is no TMPDIR: the files go to /tmp, never to the root of the file system.
 TEST(TempFiles, TheFolderFollowsTmpdir)
@@ -361,7 +315,7 @@ TEST(TempFiles, TheFolderFollowsTmpdir)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const ScopedTmpdir tmpdir(c.tmpdir);
+        const ScopedVariable tmpdir("TMPDIR", c.tmpdir);
         if (!c.tmpdir || c.tmpdir->empty())
         {
             EXPECT_EQ(systemTempFolder().getFullPathName(), "/tmp");
