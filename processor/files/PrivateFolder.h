@@ -7,7 +7,7 @@ namespace tambrelo
 
 struct PrivateFolder
 {
-    juce::File folder;    // where the processor's temporary files go under the parent given
+    juce::File folder;    // where the processor's temporary files go for the parent given
     juce::String refusal; // why that folder is unsafe (e.g. "is a symbolic link."); else empty
 };
 
