@@ -33,6 +33,8 @@ foreach(kind EXE SHARED MODULE)
 endforeach()
 
 # Test programs run under Wine, in a prefix of the build folder's own (scripts/build-windows.sh
-# boots it), quietly, and without offering to install Wine's .NET and HTML engines.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml= /usr/lib/wine/wine64)
+# boots it), quietly, and without offering to install Wine's .NET and HTML engines. Wine turns
+# Windows file names into Unix bytes by the locale, which holds only ASCII where none is set:
+# the programs get the UTF-8 locale that Debian always has, whatever the caller's.
+set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 WINEPREFIX=${CMAKE_BINARY_DIR}/wine
+    WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= /usr/lib/wine/wine64)

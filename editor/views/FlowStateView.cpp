@@ -114,13 +114,14 @@ void FlowStateView::showLines(bool wholeCard)
         lines = current;
         linesChangedMs = nowMs;
         for (size_t i = 0; i < lines.size(); ++i)
-            lineWidths[i] = marqueeTextWidth(monoFont(lineFontHeight), lines[i]);
+            lineLayouts[i] = MarqueeLine(monoFont(lineFontHeight), lines[i]);
     }
 
     const auto areas = lineAreas(getWidth(), getHeight());
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        const int shift = marqueeShift(lineWidths[i], areas[i].getWidth(), linesChangedMs, nowMs);
+        const int shift =
+            marqueeShift(lineLayouts[i].getWidth(), areas[i].getWidth(), linesChangedMs, nowMs);
         if (shift != lineShifts[i] && !textChanged && !wholeCard)
             repaint(areas[i]);
         lineShifts[i] = shift;
@@ -161,12 +162,11 @@ void FlowStateView::paint(juce::Graphics& g)
     }
 
     g.setColour(textColour);
-    g.setFont(monoFont(lineFontHeight));
 
     const auto areas = lineAreas(w, h);
     for (size_t i = 0; i < lines.size(); ++i)
-        drawMarqueeText(g, lines[i], areas[i], juce::Justification::centredLeft, linesChangedMs,
-                        nowMs);
+        drawMarqueeText(g, lineLayouts[i], areas[i], juce::Justification::centredLeft,
+                        linesChangedMs, nowMs);
 }
 
 } // namespace tambrelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/views/MarqueeText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -50,7 +52,7 @@ private:
     FlowStateLines lines;
     juce::int64 linesChangedMs = 0;
     juce::int64 nowMs = 0; // the wall clock of the last tick, at which the lines are drawn
-    std::array<float, 4> lineWidths{};
+    std::array<MarqueeLine, 4> lineLayouts; // the lines laid out once per change of text
     std::array<int, 4> lineShifts{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FlowStateView)

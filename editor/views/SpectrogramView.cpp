@@ -233,21 +233,11 @@ SpectrogramView::Look SpectrogramView::lookNow()
     look.report = reportShown;
     if (look.report)
     {
-        // A change of what the rows say restarts their scrolling.
-        const juce::String key = reportKeyFor(report, summaryCaption, summaryText);
-        if (key != reportKey)
-        {
-            reportKey = key;
-            reportChangedMs = nowMs;
-        }
-
+        updateReportKey();
         look.rows = reportRowsFor(report, summaryCaption, summaryText, summaryShown);
-        if (look.rows == shown.rows && shown.rowWidths.size() == look.rows.size())
-            look.rowWidths = shown.rowWidths;
-        else
-            for (const auto& row : look.rows)
-                look.rowWidths.push_back(
-                    marqueeTextWidth(boldUiFont(rowFontHeight), row.text.toUpperCase()));
+        layOutRows(look.rows);
+        for (const auto& rowLine : rowLines)
+            look.rowWidths.push_back(rowLine.line.getWidth());
 
         const auto layout = layoutReport(w, h, look.rows);
         for (size_t r = 0; r < look.rows.size(); ++r)
@@ -259,6 +249,35 @@ SpectrogramView::Look SpectrogramView::lookNow()
         }
     }
     return look;
+}
+
+void SpectrogramView::updateReportKey()
+{
+    // A change of what the rows say restarts their scrolling.
+    const ReportKeyParts parts{report.arrangementLine, report.transitions, report.repetition,
+                               report.confidence,      summaryCaption,     summaryText};
+    const bool unchanged = parts == reportKeyParts;
+    reportKeyParts = parts; // the strings just given: the next tick compares the same ones at once
+    if (unchanged)
+        return;
+    const juce::String key = reportKeyFor(report, summaryCaption, summaryText);
+    if (key != reportKey)
+    {
+        reportKey = key;
+        reportChangedMs = nowMs;
+    }
+}
+
+void SpectrogramView::layOutRows(const std::vector<ReportRow>& rows)
+{
+    rowLines.resize(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        auto& rowLine = rowLines[r];
+        if (rowLine.text != rows[r].text)
+            rowLine.line = MarqueeLine(boldUiFont(rowFontHeight), rows[r].text.toUpperCase());
+        rowLine.text = rows[r].text; // as for the key's parts
+    }
 }
 
 void SpectrogramView::showLook(bool heatMapChanged)
@@ -438,7 +457,7 @@ void SpectrogramView::paintReport(juce::Graphics& g)
         g.drawText(rows[r].heading, rowArea.withWidth(headingWidth),
                    juce::Justification::centredLeft, true);
         g.setColour(textColour);
-        drawMarqueeText(g, rows[r].text.toUpperCase(), rowArea.withTrimmedLeft(headingWidth),
+        drawMarqueeText(g, rowLines[r].line, rowArea.withTrimmedLeft(headingWidth),
                         juce::Justification::centredLeft, reportChangedMs, nowMs);
     }
 }

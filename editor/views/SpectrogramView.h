@@ -1,12 +1,14 @@
 #pragma once
 
 #include "editor/views/HeatMapImage.h"
+#include "editor/views/MarqueeText.h"
 #include "engine/model/EngineRecords.h"
 #include "processor/spectrum/SpectrogramSnapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tambrelo
@@ -112,7 +114,31 @@ private:
         std::vector<int> rowShifts;
     };
 
+    // What the report key is made of: the key is composed again only when one of them changes.
+    struct ReportKeyParts
+    {
+        juce::String arrangementLine, transitions, repetition, confidence;
+        juce::String summaryCaption, summaryText;
+
+        bool operator==(const ReportKeyParts& o) const
+        {
+            return arrangementLine == o.arrangementLine && transitions == o.transitions &&
+                   repetition == o.repetition && confidence == o.confidence &&
+                   summaryCaption == o.summaryCaption && summaryText == o.summaryText;
+        }
+    };
+
+    // A report row's text as given, and laid out in upper case for drawing: made again only
+    // when the text changes, so that a tick costs the same however long the text is.
+    struct RowLine
+    {
+        juce::String text;
+        MarqueeLine line;
+    };
+
     Look lookNow();
+    void updateReportKey();
+    void layOutRows(const std::vector<ReportRow>& rows);
     void showLook(bool heatMapChanged);
 
     void paintHeatMap(juce::Graphics& g);
@@ -136,10 +162,12 @@ private:
     double capturedSeconds = 0.0;
 
     juce::String reportKey;
+    std::optional<ReportKeyParts> reportKeyParts; // those of reportKey, once it is made
     juce::int64 reportChangedMs = 0;
     juce::int64 nowMs = 0; // the wall clock of the last change, at which the rows are drawn
 
     Look shown;
+    std::vector<RowLine> rowLines; // those of shown.rows
     HeatMapImage heatMap;
     bool heatMapStale = true;
     bool dimInImage = false; // the overlay's dimming came with the heat map's image

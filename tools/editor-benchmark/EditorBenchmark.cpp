@@ -1,14 +1,18 @@
 // How long one frame of the editor takes with JUCE's software renderer while a capture is
 // listening and the spectrogram history is full: the whole window painted into an image, alone
-// and together with the timer's refresh from the processor. Each figure is also given as a
-// share of the 41 ms timer period.
+// and together with the timer's refresh from the processor; and with the MIDI ready and the
+// arrangement report shown, for a normal song's report and for structure lines as long as the
+// host's tempo and metre bounds make them. Each figure is also given as a share of the 41 ms
+// timer period.
 #include "editor/window/PluginEditor.h"
+#include "engine/arrangement/ArrangementReport.h"
 #include "processor/PluginProcessor.h"
 #include "processor/spectrum/SpectrogramSnapshot.h"
 #include "tests/editor/window/IncrementalFrame.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -23,6 +27,17 @@ namespace tambrelo::test
 struct EditorAccess
 {
     static void tick(QuorvalentCadrilloAudioProcessorEditor& e) { e.timerCallback(); }
+};
+
+// The processor lets it show a report as a finished job leaves it.
+struct ProcessorAccess
+{
+    static void showReport(QuorvalentCadrilloAudioProcessor& p, const ArrangementReport& report)
+    {
+        const juce::ScopedLock lock(p.stateLock);
+        p.lastReport = report;
+        p.captureState = static_cast<int>(CaptureState::ready);
+    }
 };
 } // namespace tambrelo::test
 
@@ -222,6 +237,127 @@ void BM_ListeningTickAndRepaint(benchmark::State& state)
     reportFrameTime(state, totalMs);
 }
 BENCHMARK(BM_ListeningTickAndRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The report of a song whose structure line has at least the given number of characters, as
+// the engine's report builder writes it: an intro, then verses, builds, drops and breaks in turn,
+// and an outro. 0 gives a normal song's report (intro, build, drop, break, drop, outro). At 999
+// BPM in 1/256 a 300-second scan makes a line of about 317,000 characters (760,000 at a 1 kHz
+// host rate).
+tambrelo::ArrangementReport reportWithStructureLine(int characters)
+{
+    constexpr int barsPerSection = 8;
+    tambrelo::DrumArrangement arrangement;
+    int lineLength = 0;
+    const auto add = [&](const char* label)
+    {
+        const int index = static_cast<int>(arrangement.sections.size());
+        const float energy = index % 2 == 0 ? 0.3f : 0.8f;
+        arrangement.sections.push_back(
+            {label, index * barsPerSection, (index + 1) * barsPerSection, energy, index});
+        lineLength += tambrelo::sectionDisplayName(label).length() + 4; // and " -> "
+    };
+
+    add("intro");
+    if (characters == 0)
+        for (const char* label : {"build", "drop", "break", "drop"})
+            add(label);
+    for (int i = 0; lineLength < characters; ++i)
+        add(std::array{"verse", "build", "drop", "break"}[static_cast<size_t>(i % 4)]);
+    add("outro");
+    arrangement.totalBars = static_cast<int>(arrangement.sections.size()) * barsPerSection;
+    return tambrelo::buildArrangementReport(arrangement);
+}
+
+// A processor whose MIDI is ready with the report of a structure line of the given length, with
+// its editor in a host's window; the rows are already scrolling (past their first pause).
+struct ReadyEditor
+{
+    explicit ReadyEditor(int lineCharacters) : report(reportWithStructureLine(lineCharacters))
+    {
+        processor.setPlayHead(&transport);
+        processor.prepareToPlay(sampleRate, blockSize);
+        editor = std::make_unique<Editor>(processor);
+        tambrelo::test::ProcessorAccess::showReport(processor, report);
+        tambrelo::test::EditorAccess::tick(*editor);
+        window =
+            std::make_unique<tambrelo::test::IncrementalFrame>(*editor, juce::Point<int>{40, 40});
+        juce::Thread::sleep(rowsPauseMs);
+    }
+
+    ~ReadyEditor()
+    {
+        window.reset();
+        editor.reset();
+        processor.releaseResources();
+    }
+
+    static constexpr int rowsPauseMs = 2600;
+
+    PlayingTransport transport;
+    Processor processor;
+    const tambrelo::ArrangementReport report;
+    std::unique_ptr<Editor> editor;
+    std::unique_ptr<tambrelo::test::IncrementalFrame> window;
+    juce::Image frame{juce::Image::ARGB, Editor::windowWidth, Editor::windowHeight, true,
+                      juce::SoftwareImageType()};
+};
+
+// Each step timed alone; paced steps come one timer period apart (not timed), as the editor's
+// timer makes them, so that the rows have scrolled between two.
+template <typename Step>
+void runReadyFrames(benchmark::State& state, bool paced, Step step)
+{
+    ReadyEditor fixture(static_cast<int>(state.range(0)));
+    double totalMs = 0.0;
+    for (auto _ : state)
+    {
+        if (paced)
+            juce::Thread::sleep(static_cast<int>(timerPeriodMs));
+        const auto start = juce::Time::getHighResolutionTicks();
+        step(fixture);
+        totalMs +=
+            juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - start) *
+            1000.0;
+    }
+    reportFrameTime(state, totalMs);
+    state.counters["line_chars"] = fixture.report.arrangementLine.length();
+}
+
+// The whole window painted with the report shown.
+void BM_PaintReadyEditor(benchmark::State& state)
+{
+    runReadyFrames(state, false,
+                   [](ReadyEditor& f)
+                   {
+                       juce::Graphics g(f.frame);
+                       f.editor->paintEntireComponent(g, true);
+                       benchmark::DoNotOptimize(f.frame.getPixelAt(100, 200));
+                   });
+}
+BENCHMARK(BM_PaintReadyEditor)
+    ->Arg(0)
+    ->Arg(317'000)
+    ->Arg(760'000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The timer's tick and the repaint of what it invalidated (the scrolling rows), as the window
+// system paints it, at the timer's pace.
+void BM_ReadyTickAndRepaint(benchmark::State& state)
+{
+    runReadyFrames(state, true,
+                   [](ReadyEditor& f)
+                   {
+                       tambrelo::test::EditorAccess::tick(*f.editor);
+                       f.window->repaintInvalidated();
+                   });
+}
+BENCHMARK(BM_ReadyTickAndRepaint)
+    ->Arg(0)
+    ->Arg(317'000)
+    ->Arg(760'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(48); // two seconds of ticks
 
 } // namespace
 

@@ -352,7 +352,18 @@ double median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-// The editor benchmark's paint times (ms per frame), by benchmark name.
+// A benchmark's name with its case (its argument) but without its run settings
+// ("BM_PaintReadyEditor/317000/min_time:2.000" is "BM_PaintReadyEditor/317000").
+juce::String benchmarkCaseName(const juce::String& name)
+{
+    juce::StringArray parts;
+    for (const auto& part : juce::StringArray::fromTokens(name, "/", ""))
+        if (!part.containsChar(':'))
+            parts.add(part);
+    return parts.joinIntoString("/");
+}
+
+// The editor benchmark's paint times (ms per frame), by benchmark case.
 std::map<juce::String, double> editorBenchmarkFrameTimes()
 {
     std::map<juce::String, double> times;
@@ -364,8 +375,7 @@ std::map<juce::String, double> editorBenchmarkFrameTimes()
     const auto json = juce::JSON::parse(output.fromFirstOccurrenceOf("{", true, false));
     if (const auto* list = json["benchmarks"].getArray())
         for (const auto& b : *list)
-            times[b["name"].toString().upToFirstOccurrenceOf("/", false, false)] =
-                static_cast<double>(b["frame_ms"]);
+            times[benchmarkCaseName(b["name"].toString())] = static_cast<double>(b["frame_ms"]);
     return times;
 }
 

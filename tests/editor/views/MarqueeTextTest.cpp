@@ -116,5 +116,106 @@ TEST(DrawMarqueeText, FittingTextUsesTheJustification)
     EXPECT_EQ(litColumns(untouched).first, -1);
 }
 
+// The framework drawing the whole text, clipped to the area, at the marquee's offset: what the
+// laid-out line must look like.
+void drawWholeText(juce::Graphics& g, const juce::Font& font, const juce::String& text,
+                   juce::Rectangle<int> area, juce::Justification justification, juce::int64 nowMs)
+{
+    g.setFont(font);
+    const float width = marqueeTextWidth(font, text);
+    if (width <= static_cast<float>(area.getWidth()))
+    {
+        g.drawText(text, area, justification, true);
+        return;
+    }
+    juce::Graphics::ScopedSaveState saved(g);
+    g.reduceClipRegion(area);
+    g.drawText(text,
+               juce::Rectangle<int>{area.getX() - marqueeShift(width, area.getWidth(), 0, nowMs),
+                                    area.getY(), static_cast<int>(std::ceil(width)) + 8,
+                                    area.getHeight()},
+               juce::Justification::centredLeft, false);
+}
+
+TEST(MarqueeLine, DrawsThePixelsOfTheWholeTextDrawnByTheFramework)
+{
+    juce::String reportLine = "Intro";
+    for (int i = 0; i < 100; ++i)
+        reportLine << " -> Build -> Drop -> Break";
+    struct Case
+    {
+        const char* name;
+        juce::Font font;
+        juce::String text;
+        juce::Justification justification;
+    };
+    const Case cases[] = {
+        {"fits", monoFont(13.2f), "READY", juce::Justification::centredRight},
+        {"status", monoFont(13.2f), "CAPTURE WAS TOO SHORT. PLAY A LITTLE LONGER, THEN SCAN AGAIN.",
+         juce::Justification::centredLeft},
+        {"report", boldUiFont(10.2f), reportLine.toUpperCase(), juce::Justification::centredLeft},
+        {"spaces and symbols", boldUiFont(10.2f),
+         juce::String::repeatedString(juce::String::fromUTF8("  \u2026 VERSE \xce\xa9 DROP\t|  "),
+                                      12),
+         juce::Justification::centred},
+    };
+    const juce::Rectangle<int> area(144, 3, 290, 14);
+    // Whole frames, and partial repaints of a few columns (one across the area's left edge).
+    const juce::Rectangle<int> clips[] = {{0, 0, 446, 20}, {140, 0, 9, 20}, {301, 2, 23, 12}};
+
+    for (const auto& c : cases)
+    {
+        const MarqueeLine line(c.font, c.text);
+        const auto scrollMs = static_cast<juce::int64>(
+            std::ceil(std::max(line.getWidth() - 290.0f, 0.0f) / 30.0f * 1000.0f));
+        for (const juce::int64 nowMs : {juce::int64(1000), 2500 + scrollMs / 3,
+                                        2500 + scrollMs * 2 / 3 + 7, 2500 + scrollMs + 500})
+            for (const auto& clip : clips)
+            {
+                const auto draw = [&](auto&& drawLine)
+                {
+                    juce::Image image(juce::Image::ARGB, 446, 20, true);
+                    juce::Graphics g(image);
+                    g.fillAll(juce::Colours::black);
+                    g.reduceClipRegion(clip);
+                    g.setColour(juce::Colours::white);
+                    drawLine(g);
+                    return image;
+                };
+                const auto laidOut =
+                    draw([&](juce::Graphics& g)
+                         { drawMarqueeText(g, line, area, c.justification, 0, nowMs); });
+                const auto whole =
+                    draw([&](juce::Graphics& g)
+                         { drawWholeText(g, c.font, c.text, area, c.justification, nowMs); });
+                EXPECT_TRUE(test::sameImages(laidOut, whole, laidOut.getBounds()))
+                    << c.name << " at " << nowMs << " ms in " << clip.toString();
+            }
+    }
+}
+
+TEST(MarqueeLine, DrawsOnlyTheGlyphsNearItsClip)
+{
+    const juce::Rectangle<int> area(144, 0, 290, 17);
+    int drawnForShortest = 0;
+    for (const int words : {40, 4'000, 40'000})
+    {
+        const MarqueeLine line(boldUiFont(10.2f),
+                               juce::String::repeatedString("BUILD -> DROP -> ", words));
+        for (const juce::int64 nowMs : {juce::int64(0), juce::int64(9'000)})
+        {
+            juce::Image image(juce::Image::ARGB, 446, 17, true);
+            test::GlyphCountingRenderer renderer(image);
+            juce::Graphics g(renderer);
+            drawMarqueeText(g, line, area, juce::Justification::centredLeft, 0, nowMs);
+            if (words == 40)
+                drawnForShortest = std::max(drawnForShortest, renderer.glyphs);
+            else
+                EXPECT_LE(renderer.glyphs, drawnForShortest + 4) << words << " words at " << nowMs;
+            EXPECT_GT(renderer.glyphs, 30);
+        }
+    }
+}
+
 } // namespace
 } // namespace tambrelo

@@ -1,7 +1,9 @@
 #include "editor/views/SpectrogramView.h"
 
+#include "editor/look/Fonts.h"
 #include "editor/look/Palette.h"
 #include "editor/look/SharedTexts.h"
+#include "editor/views/MarqueeText.h"
 #include "tests/editor/views/ViewImages.h"
 
 #include <gtest/gtest.h>
@@ -341,10 +343,31 @@ TEST_F(SpectrogramViewPaint, NewContentRestartsTheRowsScrolling)
     juce::Thread::sleep(5);
     test::paintView(view);
     EXPECT_EQ(view.getReportChangedMs(), first); // same content keeps scrolling in step
+    view.setAnalysis(sampleReport(), true);      // the same texts in new strings
+    EXPECT_EQ(view.getReportChangedMs(), first);
 
     view.setGenerationSummary("HOUSE FLOW", "SPACE 5", true);
     test::paintView(view);
     EXPECT_GT(view.getReportChangedMs(), first);
+}
+
+// The host's tempo and metre bounds make structure lines of hundreds of thousands of characters:
+// a paint draws what the row shows of one, as of a normal song's line that scrolls too.
+TEST_F(SpectrogramViewPaint, ALongStructureLineDrawsOnlyWhatItsRowShows)
+{
+    const auto normal = sampleReport();
+    ASSERT_GT(marqueeTextWidth(boldUiFont(10.2f), normal.arrangementLine.toUpperCase()), 290.0f);
+    view.setStateInfo(6, 0, 30.0);
+    view.setAnalysis(normal, true);
+    const int normalGlyphs = test::glyphsPaintedBy(view);
+
+    auto longer = normal;
+    longer.arrangementLine = "Intro";
+    while (longer.arrangementLine.length() < 50'000)
+        longer.arrangementLine << " -> Verse -> Build -> Drop -> Break";
+    longer.arrangementLine << " -> Outro";
+    view.setAnalysis(longer, true);
+    EXPECT_LT(test::glyphsPaintedBy(view), normalGlyphs + 40);
 }
 
 } // namespace

@@ -21,6 +21,31 @@ inline juce::Image paintView(juce::Component& view, juce::Colour ground = juce::
     return image;
 }
 
+// A software renderer that counts the glyphs it is asked to draw, wherever they fall.
+class GlyphCountingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph(int glyphNumber, const juce::AffineTransform& transform) override
+    {
+        ++glyphs;
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph(glyphNumber, transform);
+    }
+
+    int glyphs = 0;
+};
+
+// How many glyphs a paint of the component (with its children) draws.
+inline int glyphsPaintedBy(juce::Component& view)
+{
+    juce::Image image(juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    GlyphCountingRenderer renderer(image);
+    juce::Graphics g(renderer);
+    view.paintEntireComponent(g, true);
+    return renderer.glyphs;
+}
+
 // Saves an image as <artefacts>/views/<name>.png for a look by eye.
 inline void saveArtefact(const juce::Image& image, const juce::String& name)
 {
