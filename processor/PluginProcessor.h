@@ -101,6 +101,8 @@ public:
 
     // A fresh copy of the generated MIDI file for the host to take; false when there is none.
     bool prepareMidiDragFile(juce::File& out);
+    // The generated MIDI file's bytes, for SAVE MIDI...; false (out unchanged) when there is none.
+    bool readGeneratedMidi(juce::MemoryBlock& out);
 
     //==============================================================================================
     // Editor snapshot and settings (message thread)

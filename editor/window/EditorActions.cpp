@@ -4,6 +4,7 @@
 
 #include "editor/window/ControlMapping.h"
 #include "editor/window/MidiSaveFile.h"
+#include "engine/files/UserFile.h"
 #include "processor/PluginProcessor.h"
 #include "processor/state/UiSnapshot.h"
 
@@ -18,6 +19,8 @@ constexpr const char* saveFilePattern = "*.mid";
 constexpr int saveDialogFlags = juce::FileBrowserComponent::saveMode |
                                 juce::FileBrowserComponent::canSelectFiles |
                                 juce::FileBrowserComponent::warnAboutOverwriting;
+constexpr const char* noMidiToSaveText =
+    "There is no MIDI file to save: the generated part is missing. Scan or regenerate again.";
 
 } // namespace
 
@@ -102,9 +105,14 @@ void QuorvalentCadrilloAudioProcessorEditor::onSaveMidiClicked()
 
 void QuorvalentCadrilloAudioProcessorEditor::handleMidiSave()
 {
-    juce::File copy;
-    if (!processorRef.prepareMidiDragFile(copy))
+    // The part as it is now: the save needs no drag copy, and a scan meanwhile does not change it.
+    juce::MemoryBlock midi;
+    if (!processorRef.readGeneratedMidi(midi))
+    {
+        showSaveProblem(noMidiToSaveText);
+        refreshFromProcessor();
         return;
+    }
 
     const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
     // Without a documents folder the dialog starts in the home folder.
@@ -118,27 +126,23 @@ void QuorvalentCadrilloAudioProcessorEditor::handleMidiSave()
         std::make_unique<juce::FileChooser>(saveDialogTitle, initialFile, saveFilePattern);
     juce::Component::SafePointer<QuorvalentCadrilloAudioProcessorEditor> editor(this);
     saveChooser->launchAsync(saveDialogFlags,
-                             [editor, copy](const juce::FileChooser& chooser)
+                             [editor, midi](const juce::FileChooser& chooser)
                              {
                                  if (editor != nullptr)
-                                     editor->onMidiSaveChosen(chooser.getResult(), copy);
+                                     editor->onMidiSaveChosen(chooser.getResult(), midi);
                              });
 }
 
 void QuorvalentCadrilloAudioProcessorEditor::onMidiSaveChosen(const juce::File& chosen,
-                                                              const juce::File& sourceCopy)
+                                                              const juce::MemoryBlock& midi)
 {
     if (chosen.getFullPathName().isEmpty())
         return; // cancelled
 
-    // The copy may have gone while the dialog was open (a new scan or drag replaces it).
-    if (!isNonEmptyFile(sourceCopy))
-        return;
-
     const auto target = midiSaveTarget(chosen);
     if (!saveNeedsReplaceConfirmation(chosen, target))
     {
-        writeFileReplacing(sourceCopy, target);
+        saveMidiTo(target, midi);
         return;
     }
 
@@ -152,14 +156,31 @@ void QuorvalentCadrilloAudioProcessorEditor::onMidiSaveChosen(const juce::File& 
             .withAssociatedComponent(this);
     juce::Component::SafePointer<QuorvalentCadrilloAudioProcessorEditor> editor(this);
     juce::AlertWindow::showAsync(options,
-                                 [editor, sourceCopy, target](int button)
+                                 [editor, target, midi](int button)
                                  {
-                                     // The first button answers 1; the source is checked again
-                                     // after this second wait.
-                                     if (editor != nullptr && button == 1 &&
-                                         isNonEmptyFile(sourceCopy))
-                                         writeFileReplacing(sourceCopy, target);
+                                     // The first button answers 1.
+                                     if (editor != nullptr && button == 1)
+                                         editor->saveMidiTo(target, midi);
                                  });
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::saveMidiTo(const juce::File& target,
+                                                        const juce::MemoryBlock& midi)
+{
+    juce::String problem;
+    if (!writeUserFile(target, midi, problem))
+        showSaveProblem("The MIDI file was not saved: " + problem + ".");
+}
+
+void QuorvalentCadrilloAudioProcessorEditor::showSaveProblem(const juce::String& message)
+{
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType(juce::MessageBoxIconType::WarningIcon)
+                             .withTitle(saveDialogTitle)
+                             .withMessage(message)
+                             .withButton("OK")
+                             .withAssociatedComponent(this);
+    juce::AlertWindow::showAsync(options, nullptr);
 }
 
 void QuorvalentCadrilloAudioProcessorEditor::onSettingsClicked()

@@ -13,9 +13,4 @@ juce::File midiSaveTarget(const juce::File& chosen);
 // already exists, the user has to agree before that file is replaced.
 bool saveNeedsReplaceConfirmation(const juce::File& chosen, const juce::File& target);
 
-// Copies source to target through a temporary sibling of target that replaces it in one step
-// only once it is complete, so a failure leaves neither a partial file nor a damaged earlier
-// one. False (nothing changed) when the source is missing or empty or any step fails.
-bool writeFileReplacing(const juce::File& source, const juce::File& target);
-
 } // namespace tambrelo

@@ -126,7 +126,9 @@ private:
     void requestRegenerate();
     void onSaveMidiClicked();
     void handleMidiSave();
-    void onMidiSaveChosen(const juce::File& chosen, const juce::File& sourceCopy);
+    void onMidiSaveChosen(const juce::File& chosen, const juce::MemoryBlock& midi);
+    void saveMidiTo(const juce::File& target, const juce::MemoryBlock& midi);
+    void showSaveProblem(const juce::String& message);
     void onSettingsClicked();
     void onHelpClicked();
     void onSettingsClose();

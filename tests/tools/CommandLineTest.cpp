@@ -1,11 +1,13 @@
 // What both tools make of their command line before they read or write anything.
 
 #include "tests/engine/analysis/WavBytes.h"
+#include "tests/processor/capture/ScopedUserFolders.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "tests/support/RawProcess.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #endif
 
 namespace tambrelo::test
@@ -84,10 +87,9 @@ TEST(CommandLineTest, ACaptureNamedInAnyScriptIsRead)
 }
 
 #if !JUCE_WINDOWS
-// The tool run with these argument bytes as they are.
-ToolRun runWithBytes(const char* tool, std::vector<std::string> args)
+// The program args[0] run with these argument bytes as they are.
+ToolRun runWithBytes(const std::vector<std::string>& args)
 {
-    args.insert(args.begin(), tool);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return {~0u, "no pipe"};
@@ -100,6 +102,13 @@ ToolRun runWithBytes(const char* tool, std::vector<std::string> args)
     for (const char c : printed)
         text += static_cast<unsigned char>(c) < 0x80 ? juce::String::charToString(c) : "?";
     return {exitCode < 0 ? ~0u : static_cast<juce::uint32>(exitCode), text};
+}
+
+// The tool run with these argument bytes as they are.
+ToolRun runWithBytes(const char* tool, std::vector<std::string> args)
+{
+    args.insert(args.begin(), tool);
+    return runWithBytes(args);
 }
 
 TEST(CommandLineTest, AnArgumentThatIsNotUtf8IsRefusedInOneLine)
@@ -134,6 +143,38 @@ TEST(CommandLineTest, AnArgumentThatIsNotUtf8IsRefusedInOneLine)
             EXPECT_EQ(run.printed.trimEnd().indexOfChar('\n'), -1) << tool << "\n" << run.printed;
         }
     EXPECT_TRUE(runWithBytes(TAMBRELO_ARRANGE_TOOL, {euro}).printed.contains("5\\x80 - Auf"));
+}
+
+TEST(CommandLineTest, TheDefaultOutputInAFolderNamedByOtherBytesIsRefusedAsTheSameNameGiven)
+{
+    // Run in a folder whose name is not UTF-8, scan-song's default output is what
+    // "--output tambrelo-drums.mid" names: refused in one line, and no look-alike folder made.
+    const ScopedUserFolders folders; // the log, were the scan to run
+    const auto folder = folders.tmp.getChildFile("songs");
+    ASSERT_TRUE(folder.createDirectory());
+    const std::string here = folder.getFullPathName().toStdString() + "/lat\x80in";
+    ASSERT_EQ(::mkdir(here.c_str(), 0755), 0);
+    const auto song = folder.getChildFile("song.wav");
+    ASSERT_TRUE(writeBytes(song, riffWave(chunk("fmt ", pcmFormat(1, 8000)) +
+                                          chunk("data", toneBars(8000.0, 0.5, {0.5f})))));
+    const auto scanIn = [&](std::vector<std::string> args)
+    {
+        args.insert(args.begin(),
+                    {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", here, TAMBRELO_SCAN_SONG_TOOL,
+                     "--input", song.getFullPathName().toStdString()});
+        return runWithBytes(args);
+    };
+    const auto byDefault = scanIn({});
+    const auto named = scanIn({"--output", "tambrelo-drums.mid"});
+    EXPECT_EQ(byDefault.exitCode, 2u) << byDefault.printed;
+    EXPECT_TRUE(byDefault.printed.contains("is not UTF-8 text: ")) << byDefault.printed;
+    EXPECT_EQ(byDefault.printed, named.printed);
+    EXPECT_FALSE(folder.getChildFile(juce::CharPointer_UTF8("lat\xef\xbf\xbdin")).exists());
+    int names = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder.getFullPathName().toStdString()))
+        names += entry.path().filename() == "song.wav" ? 0 : 1;
+    EXPECT_EQ(names, 1); // the folder it ran in
 }
 #endif
 

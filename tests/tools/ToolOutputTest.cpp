@@ -81,7 +81,7 @@ struct Scene
     {
         juce::StringArray names;
         for (const auto& entry : fs::directory_iterator(pathOf(dir)))
-            names.add(juce::String(entry.path().filename().wstring().c_str()));
+            names.add(juce::String::fromUTF8(entry.path().filename().u8string().c_str()));
         names.sort(false);
         return names;
     }
@@ -232,6 +232,47 @@ TEST(ToolOutputTest, EachKindOfOutputPathIsWrittenOrRefusedAndKept)
                 EXPECT_EQ(scene.namesBeside(), before);
             }
             kind.check(scene);
+        }
+}
+
+TEST(ToolOutputTest, AnyNameTheSystemTakesIsWrittenAndALongerOneRefusedFirst)
+{
+    // A file's name may be 255 bytes (on Windows 255 UTF-16 units): 82 CJK characters and
+    // ".mid" are 250 bytes, 251 letters and ".mid" 255. One more is refused with the reason,
+    // before the song is read.
+    juce::String cjk, letters;
+    for (int i = 0; i < 82; ++i)
+        cjk += juce::String(juce::CharPointer_UTF8("\xe9\xbc\x93"));
+    for (int i = 0; i < 251; ++i)
+        letters += "a";
+    struct Case
+    {
+        juce::String name;
+        bool written;
+    };
+    const Case cases[] = {
+        {cjk + ".mid", true}, {letters + ".mid", true}, {letters + "a.mid", false}};
+    for (const auto& tool : tools)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(tool.name) + ", " + juce::String(c.name.getNumBytesAsUTF8()) +
+                         " bytes");
+            Scene scene;
+            const auto output = scene.dir.getChildFile(c.name);
+            const auto [exitCode, printed] = runTool(tool.args(scene.song, output));
+            if (c.written)
+            {
+                EXPECT_EQ(exitCode, 0u) << printed;
+                EXPECT_TRUE(isMidiFile(output)) << printed;
+                EXPECT_EQ(scene.namesBeside(), juce::StringArray{c.name});
+            }
+            else
+            {
+                EXPECT_EQ(exitCode, 2u) << printed;
+                EXPECT_TRUE(printed.contains("has a name too long for its folder")) << printed;
+                EXPECT_FALSE(printed.contains("Song:")) << printed;
+                EXPECT_TRUE(scene.namesBeside().isEmpty());
+            }
         }
 }
 

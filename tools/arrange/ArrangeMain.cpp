@@ -1,10 +1,10 @@
 // Runs the engine on a WAV file without a host: writes the drum part as a .mid file and prints
 // the analysis, the sections and the arrangement report.
 
+#include "engine/files/UserFile.h"
 #include "engine/midi/NoteRendering.h"
 #include "engine/model/FillStyle.h"
 #include "engine/pipeline/GenerationPipeline.h"
-#include "tools/common/OutputFile.h"
 #include "tools/common/SameFile.h"
 #include "tools/common/SystemPath.h"
 #include "tools/common/ToolArguments.h"
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <optional>
 
 namespace
@@ -34,8 +35,8 @@ constexpr const char* usageText =
     "                      SPACE, RISE, IMPACT, MOVEMENT, TIGHTNESS, FILLS, 0..10 (default 5)\n"
     "  --fill-style N      0 classic, 1 syncopated, 2 tom fill, 3 snare build, 4 drum stop\n"
     "  --engine MODE       preview (default) or stable\n"
-    "  --out FILE.mid      the MIDI file (default: the capture's name with .mid; never the\n"
-    "                      capture itself)\n";
+    "  --out FILE.mid      the MIDI file (default: the capture's name as given with .mid,\n"
+    "                      beside it; never the capture itself)\n";
 
 constexpr double minControl = 0.0;
 constexpr double maxControl = 10.0;
@@ -46,12 +47,6 @@ struct Options
     GenerationRequest request;
     juce::File midiFile;
 };
-
-void print(const juce::String& text)
-{
-    std::fputs(text.toRawUTF8(), stdout);
-    std::fputc('\n', stdout);
-}
 
 std::optional<Options> refuse(const juce::String& message)
 {
@@ -92,7 +87,7 @@ std::optional<Options> parseArguments(const juce::StringArray& args, bool& helpA
     Options options;
     auto& request = options.request;
     request.style = "edm";
-    juce::String problem;
+    juce::String problem, captureAsGiven;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -112,6 +107,7 @@ std::optional<Options> parseArguments(const juce::StringArray& args, bool& helpA
             if (!wav)
                 return refuse(problem);
             request.wav = *wav;
+            captureAsGiven = arg;
             continue;
         }
         if (i + 1 >= args.size())
@@ -187,7 +183,13 @@ std::optional<Options> parseArguments(const juce::StringArray& args, bool& helpA
     if (!request.wav.existsAsFile())
         return refuse("no such file: " + request.wav.getFullPathName());
     if (options.midiFile == juce::File())
-        options.midiFile = request.wav.withFileExtension(".mid");
+    {
+        // A capture named through a link gives the part its own name, not the link target's.
+        const auto named = tools::systemFileAsNamed(captureAsGiven, problem);
+        if (!named)
+            return refuse(problem);
+        options.midiFile = named->withFileExtension(".mid");
+    }
     if (tools::isSameExistingFile(request.wav, options.midiFile))
         return refuse("the MIDI file " + options.midiFile.getFullPathName() +
                       " is the capture itself; give --out another file");
@@ -206,11 +208,15 @@ juce::String fixed(double value, int decimals)
     return (value < 0.0 && scaled != 0 ? "-" : "") + text;
 }
 
-void printOutcome(const Options& options, const GenerationOutcome& outcome)
+// What the tool prints of the outcome, but for the MIDI file's line: made before the file takes
+// its place, so that memory running out while it is made leaves no file.
+juce::String outcomeText(const Options& options, const GenerationOutcome& outcome)
 {
     const auto& analysis = outcome.analysis;
     const auto& arrangement = outcome.arrangement;
     const auto& report = arrangement.report;
+    juce::String text;
+    const auto print = [&text](const juce::String& line) { text << line << "\n"; };
 
     print("Engine:       " + juce::String(engineModeLabel(options.request.engineMode)) + ", feel " +
           options.request.style + ", fill style " +
@@ -241,9 +247,36 @@ void printOutcome(const Options& options, const GenerationOutcome& outcome)
         hits += static_cast<int>(bar.hits.size());
     print("Notes:        " + juce::String(static_cast<int>(collectNotes(arrangement).size())) +
           " from " + juce::String(hits) + " hits");
-    if (outcome.midiWritten)
-        print("MIDI:         " + options.midiFile.getFullPathName() + " (" +
-              juce::String(options.midiFile.getSize()) + " bytes)");
+    return text;
+}
+
+int arrange(const Options& options)
+{
+    juce::String problem;
+    if (!userFileTarget(options.midiFile, problem))
+    {
+        std::fprintf(stderr, "tambrelo-arrange: the output %s; give --out another file\n",
+                     problem.toRawUTF8());
+        return 2;
+    }
+
+    juce::String printed;
+    const auto generateInto = [&](const juce::File& staging)
+    {
+        const auto outcome = runGenerationPipeline(options.request, staging);
+        printed = outcomeText(options, outcome);
+        return outcome.midiWritten;
+    };
+    if (!writeUserFile(options.midiFile, generateInto, problem))
+    {
+        std::fputs(printed.toRawUTF8(), stdout);
+        std::fprintf(stderr, "tambrelo-arrange: %s\n", problem.toRawUTF8());
+        return 1;
+    }
+    std::fputs(printed.toRawUTF8(), stdout);
+    std::printf("MIDI:         %s (%lld bytes)\n", options.midiFile.getFullPathName().toRawUTF8(),
+                static_cast<long long>(options.midiFile.getSize()));
+    return 0;
 }
 } // namespace
 
@@ -262,27 +295,15 @@ int main(int argc, char* argv[])
     if (!options)
         return helpAsked ? 0 : 2;
 
-    const auto midiFile = tools::outputFileFor(options->midiFile, problem);
-    if (midiFile == juce::File())
+    try
     {
-        std::fprintf(stderr, "tambrelo-arrange: %s; give --out another file\n",
-                     problem.toRawUTF8());
-        return 2;
+        return arrange(*options);
     }
-
-    GenerationOutcome outcome;
-    const auto generateInto = [&](const juce::File& staging)
+    catch (const std::bad_alloc&)
     {
-        outcome = runGenerationPipeline(options->request, staging);
-        return outcome.midiWritten;
-    };
-    outcome.midiWritten = tools::replaceOutputFile(midiFile, generateInto);
-    printOutcome(*options, outcome);
-    if (!outcome.midiWritten)
-    {
-        std::fprintf(stderr, "tambrelo-arrange: could not write %s\n",
-                     options->midiFile.getFullPathName().toRawUTF8());
+        // Every file of the run is gone by now: the part takes its place only at the end.
+        std::fprintf(stderr, "tambrelo-arrange: out of memory while arranging %s\n",
+                     options->request.wav.getFullPathName().toRawUTF8());
         return 1;
     }
-    return 0;
 }

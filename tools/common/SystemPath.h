@@ -16,4 +16,8 @@ namespace tambrelo::tools
 // what the system gives is not text.
 std::optional<juce::File> systemFile(const juce::String& path, juce::String& problem);
 
+// The same with the path's last name kept as written: its folder is what the system resolves,
+// but a link at the name itself is not followed, so the file keeps the name the user gave it.
+std::optional<juce::File> systemFileAsNamed(const juce::String& path, juce::String& problem);
+
 } // namespace tambrelo::tools

@@ -43,4 +43,19 @@ std::optional<juce::File> systemFile(const juce::String& path, juce::String& pro
     }
 }
 
+std::optional<juce::File> systemFileAsNamed(const juce::String& path, juce::String& problem)
+{
+    const auto withoutSlashes = path.trimCharactersAtEnd("/");
+    const auto slash = withoutSlashes.lastIndexOfChar('/');
+    const auto name = withoutSlashes.substring(slash + 1);
+    // A name that is no file's own ("", ".", "..") names what the system resolves.
+    if (name.isEmpty() || name == "." || name == "..")
+        return systemFile(path, problem);
+    const auto folder =
+        systemFile(slash < 0 ? "." : withoutSlashes.substring(0, juce::jmax(slash, 1)), problem);
+    if (!folder)
+        return std::nullopt;
+    return folder->getChildFile(name);
+}
+
 } // namespace tambrelo::tools

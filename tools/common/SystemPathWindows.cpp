@@ -38,4 +38,10 @@ std::optional<juce::File> systemFile(const juce::String& path, juce::String& pro
     return juce::File::getCurrentWorkingDirectory();
 }
 
+std::optional<juce::File> systemFileAsNamed(const juce::String& path, juce::String& problem)
+{
+    // The system's resolution is textual here: the name stays as written.
+    return systemFile(path, problem);
+}
+
 } // namespace tambrelo::tools

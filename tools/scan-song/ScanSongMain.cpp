@@ -2,20 +2,19 @@
 // presses SCAN AUDIO, plays the song through processBlock in host-sized blocks, each read from
 // the file as it is played, with a play head that reports playing at the given tempo and metre,
 // stops the transport at the song's end or once the capture has ended, runs the message loop
-// until the generation job has finished, and copies the generated MIDI file to a path of the
+// until the generation job has finished, and writes the generated MIDI file to a path of the
 // user's (never over the song). Shows the status text whenever a look finds a new one, then the
 // arrangement report. It looks after each block and each message it runs, so a status that holds
 // until the tool acts again (armed, listening, analyzing, the job's outcome) always shows; the job
 // thread's stages can be over between two looks and then do not.
 
 #include "engine/analysis/CheckedAudioReader.h"
-#include "engine/midi/CompleteFileWrite.h"
+#include "engine/files/UserFile.h"
 #include "engine/model/FillStyle.h"
 #include "engine/model/HostMusicalBounds.h"
 #include "engine/model/NumberReading.h"
 #include "processor/PluginProcessor.h"
 #include "processor/state/FillStyleTable.h"
-#include "tools/common/OutputFile.h"
 #include "tools/common/SameFile.h"
 #include "tools/common/SystemPath.h"
 #include "tools/common/ToolArguments.h"
@@ -58,6 +57,7 @@ constexpr double minControl = 0.0;
 constexpr double maxControl = 10.0;
 constexpr double demoSampleRate = 44100.0;
 constexpr int jobTimeoutMs = 10 * 60 * 1000;
+constexpr const char* defaultOutputName = "tambrelo-drums.mid";
 
 struct Options
 {
@@ -68,7 +68,7 @@ struct Options
     juce::String feel{"edm"};
     tambrelo::DspControls controls;
     int blockSize = defaultBlockSize;
-    juce::File output = juce::File::getCurrentWorkingDirectory().getChildFile("tambrelo-drums.mid");
+    juce::File output; // none: defaultOutputName
 };
 
 void print(const juce::String& text)
@@ -194,6 +194,15 @@ std::optional<Options> parse(const juce::StringArray& args, juce::String& proble
                 return std::nullopt;
             }
         }
+    }
+    // Resolved as the name given would be: in a folder whose path is not text it is refused,
+    // rather than written to a look-alike of it.
+    if (options.output == juce::File())
+    {
+        const auto file = tambrelo::tools::systemFile(defaultOutputName, problem);
+        if (!file)
+            return std::nullopt;
+        options.output = *file;
     }
     if (tambrelo::tools::isSameExistingFile(options.input, options.output))
     {
@@ -340,10 +349,9 @@ void showReport(const tambrelo::ArrangementReport& report)
 int run(const Options& options)
 {
     juce::String problem;
-    const auto output = tambrelo::tools::outputFileFor(options.output, problem);
-    if (output == juce::File())
+    if (!tambrelo::userFileTarget(options.output, problem))
     {
-        fail(problem + "; give --output another file");
+        fail("the output " + problem + "; give --output another file");
         return 2;
     }
 
@@ -435,15 +443,16 @@ int run(const Options& options)
     if (snapshot.state != static_cast<int>(tambrelo::CaptureState::ready))
         return fail("no MIDI file was generated");
 
-    // The same copy that the editor's SAVE MIDI... makes, then the user's file.
-    juce::File copy;
-    juce::MemoryBlock midiBytes;
-    const auto writeMidi = [&midiBytes](const juce::File& staging)
-    { return tambrelo::writeFileCompletely(staging, midiBytes); };
-    if (!processor.prepareMidiDragFile(copy) || !copy.loadFileAsData(midiBytes) ||
-        !output.getParentDirectory().createDirectory() ||
-        !tambrelo::tools::replaceOutputFile(output, writeMidi))
-        return fail("could not write " + options.output.getFullPathName());
+    // What the editor's SAVE MIDI... writes, and how.
+    juce::MemoryBlock part;
+    if (!processor.readGeneratedMidi(part))
+        return fail("the generated MIDI file could not be read");
+    const auto folder = options.output.getParentDirectory().createDirectory();
+    if (folder.failed())
+        return fail("could not write " + options.output.getFullPathName() + ": " +
+                    folder.getErrorMessage());
+    if (!tambrelo::writeUserFile(options.output, part, problem))
+        return fail(problem);
 
     showReport(snapshot.report);
     print("");

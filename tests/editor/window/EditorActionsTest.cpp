@@ -3,7 +3,10 @@
 #include "tests/editor/window/EditorFixture.h"
 
 #include "engine/pipeline/EngineMode.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
+
+#include <optional>
 
 namespace tambrelo::test
 {
@@ -155,40 +158,36 @@ TEST_F(EditorActions, NoDragStartsWithoutAReadyFile)
 TEST_F(EditorActions, SaveMidiWritesTheChosenNameWithTheMidExtension)
 {
     TempFolder folder;
-    juce::File copy;
-    ASSERT_TRUE(driver.processor.prepareMidiDragFile(copy));
-    const auto midi = bytesOf(generated);
+    juce::MemoryBlock midi;
+    ASSERT_TRUE(driver.processor.readGeneratedMidi(midi));
+    EXPECT_EQ(midi, bytesOf(generated));
 
-    A::saveChosen(*editor, folder.file("groove"), copy);
+    A::saveChosen(*editor, folder.file("groove"), midi);
     EXPECT_EQ(bytesOf(folder.file("groove.mid")), midi);
 
-    A::saveChosen(*editor, folder.file("LOUD.MID"), copy);
+    A::saveChosen(*editor, folder.file("LOUD.MID"), midi);
     EXPECT_EQ(bytesOf(folder.file("LOUD.MID")), midi);
 
-    A::saveChosen(*editor, folder.file("notes.txt"), copy);
+    A::saveChosen(*editor, folder.file("notes.txt"), midi);
     EXPECT_FALSE(folder.file("notes.txt").exists());
     EXPECT_EQ(bytesOf(folder.file("notes.mid")), midi);
 
     // Cancelled: nothing is written.
-    A::saveChosen(*editor, juce::File(), copy);
+    A::saveChosen(*editor, juce::File(), midi);
     EXPECT_EQ(folder.path().getNumberOfChildFiles(juce::File::findFiles, "*"), 3);
 
-    // The copy went while the dialog was open (another drag replaced it): nothing is written.
-    juce::File newer;
-    ASSERT_TRUE(driver.processor.prepareMidiDragFile(newer));
-    if (newer != copy)
-    {
-        ASSERT_FALSE(copy.exists());
-        A::saveChosen(*editor, folder.file("late"), copy);
-        EXPECT_FALSE(folder.file("late.mid").exists());
-    }
+    // The generated file went while the dialog was open (a new scan): the part taken at the
+    // click is saved all the same.
+    ASSERT_TRUE(generated.deleteFile());
+    A::saveChosen(*editor, folder.file("late"), midi);
+    EXPECT_EQ(bytesOf(folder.file("late.mid")), midi);
 }
 
 TEST_F(EditorActions, SaveMidiAsksBeforeTheAddedExtensionReplacesAFile)
 {
     TempFolder folder;
-    juce::File copy;
-    ASSERT_TRUE(driver.processor.prepareMidiDragFile(copy));
+    juce::MemoryBlock midi;
+    ASSERT_TRUE(driver.processor.readGeneratedMidi(midi));
     const auto earlier = folder.file("take.mid");
     ASSERT_TRUE(earlier.replaceWithText("the earlier take"));
 
@@ -204,23 +203,112 @@ TEST_F(EditorActions, SaveMidiAsksBeforeTheAddedExtensionReplacesAFile)
     };
 
     // "take" became "take.mid", which the dialog did not warn about: Cancel keeps it.
-    A::saveChosen(*editor, folder.file("take"), copy);
+    A::saveChosen(*editor, folder.file("take"), midi);
     EXPECT_EQ(earlier.loadFileAsString(), "the earlier take");
     answer(0);
     pumpMessages(50);
     EXPECT_EQ(earlier.loadFileAsString(), "the earlier take");
 
     // Replace writes it.
-    A::saveChosen(*editor, folder.file("take"), copy);
+    A::saveChosen(*editor, folder.file("take"), midi);
     answer(1);
     pumpMessages(50);
     EXPECT_EQ(bytesOf(earlier), bytesOf(generated));
 
     // The typed name itself was confirmed in the dialog: replaced at once.
     ASSERT_TRUE(earlier.replaceWithText("the earlier take"));
-    A::saveChosen(*editor, earlier, copy);
+    A::saveChosen(*editor, earlier, midi);
     EXPECT_EQ(modal.getNumModalComponents(), 0);
     EXPECT_EQ(bytesOf(earlier), bytesOf(generated));
+}
+
+// The alert the editor shows: its title and message as the screen reader has them.
+juce::String shownAlert()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    auto* alert = modal.getNumModalComponents() == 1
+                      ? dynamic_cast<juce::AlertWindow*>(modal.getModalComponent(0))
+                      : nullptr;
+    if (alert == nullptr)
+        return {};
+    const auto text = alert->getDescription();
+    alert->exitModalState(0);
+    pumpUntil([&] { return modal.getNumModalComponents() == 0; }, 2000);
+    return text;
+}
+
+TEST_F(EditorActions, ASaveThatFailsKeepsTheEarlierFileAndSaysWhy)
+{
+    // Room for 64 bytes (over an earlier file, or to a new name), or a folder in the way: no
+    // part of the new file is left, the earlier file stays whole, and the user is told which
+    // file and why.
+    TempFolder folder;
+    juce::MemoryBlock midi;
+    ASSERT_TRUE(driver.processor.readGeneratedMidi(midi));
+    ASSERT_GT(midi.getSize(), 64u);
+    const auto earlier = folder.file("take.mid");
+    ASSERT_TRUE(earlier.replaceWithText("the earlier take"));
+    ASSERT_TRUE(folder.file("folder.mid").createDirectory());
+    struct Case
+    {
+        const char* name;
+        juce::int64 room; // 0: as much as there is
+        const char* reason;
+    };
+    const Case cases[] = {{"take.mid", 64, "File too large"},
+                          {"new.mid", 64, "File too large"},
+                          {"folder.mid", 0, "is a folder"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto target = folder.file(c.name);
+        std::optional<ScopedFileSizeLimit> full;
+        if (c.room > 0 && !full.emplace(c.room).isActive())
+            continue; // no file size cap on this system
+        A::saveChosen(*editor, target, midi);
+        full.reset();
+        const auto alert = shownAlert();
+        EXPECT_TRUE(alert.contains(target.getFullPathName())) << alert;
+        EXPECT_TRUE(alert.contains(c.reason)) << alert;
+        EXPECT_EQ(earlier.loadFileAsString(), "the earlier take");
+        EXPECT_EQ(folder.path().getNumberOfChildFiles(juce::File::findFiles), 1);
+        EXPECT_TRUE(folder.file("folder.mid").isDirectory());
+    }
+}
+
+TEST_F(EditorActions, SaveMidiWritesThroughALinkToItsTarget)
+{
+    // docs/drums.mid leads to proj/drums.mid: the link stays, and proj/drums.mid has the part.
+    TempFolder folder;
+    juce::MemoryBlock midi;
+    ASSERT_TRUE(driver.processor.readGeneratedMidi(midi));
+    const auto target = folder.file("proj/drums.mid");
+    ASSERT_TRUE(target.create());
+    ASSERT_TRUE(target.replaceWithText("the earlier part"));
+    const auto link = folder.file("docs/drums.mid");
+    ASSERT_TRUE(link.getParentDirectory().createDirectory());
+    if (!juce::File::createSymbolicLink(link, "../proj/drums.mid", false))
+        GTEST_SKIP() << "no links here";
+
+    A::saveChosen(*editor, link, midi);
+    EXPECT_TRUE(link.isSymbolicLink());
+    EXPECT_EQ(bytesOf(target), bytesOf(generated));
+    EXPECT_EQ(shownAlert(), juce::String());
+}
+
+TEST_F(EditorActions, SaveMidiNeedsNoRoomInTheTemporaryFolder)
+{
+    // With no room for a drag copy the dialog still opens: the part is taken from the processor.
+    {
+        const ScopedFileSizeLimit full(1);
+        if (!full.isActive())
+            GTEST_SKIP() << "no file size cap on this system";
+        juce::File copy;
+        ASSERT_FALSE(driver.processor.prepareMidiDragFile(copy));
+        A::clickSaveMidi(*editor);
+    }
+    EXPECT_NE(A::saveChooser(*editor), nullptr);
+    pumpMessages(100);
 }
 
 TEST_F(EditorActions, ClosingTheEditorWithTheSaveDialogOpenIsHarmless)

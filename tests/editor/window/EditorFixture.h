@@ -65,9 +65,9 @@ struct EditorAccess
     {
         return e.externalFileDrag;
     }
-    static void saveChosen(Editor& e, const juce::File& chosen, const juce::File& copy)
+    static void saveChosen(Editor& e, const juce::File& chosen, const juce::MemoryBlock& midi)
     {
-        e.onMidiSaveChosen(chosen, copy);
+        e.onMidiSaveChosen(chosen, midi);
     }
 
     static void tick(Editor& e) { e.timerCallback(); }

@@ -3,6 +3,7 @@
 #include "tests/engine/analysis/WavBytes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ToolRun.h"
+#include "tools/scan-song/DemoSong.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,14 @@
 #include <string>
 #include <system_error>
 #include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMBRELO_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#define TAMBRELO_UNDER_ADDRESS_SANITIZER __has_feature(address_sanitizer)
+#else
+#define TAMBRELO_UNDER_ADDRESS_SANITIZER 0
+#endif
 
 namespace tambrelo::test
 {
@@ -101,6 +110,69 @@ TEST(ArrangeToolTest, PathsAreTheFilesTheSystemNames)
     EXPECT_FALSE(folder.file("o.mid").exists());
     EXPECT_FALSE(folder.file("song.mid").exists());
 }
+
+TEST(ArrangeToolTest, TheDefaultMidiFileIsNamedAsTheCaptureWasGiven)
+{
+    // links/mysong.wav leads to library/song.wav, beside which a sample pack keeps its own
+    // song.mid: the part is links/mysong.mid, and the pack's file is left alone.
+    const TempFolder folder;
+    const auto library = folder.file("library");
+    const auto links = folder.file("links");
+    ASSERT_TRUE(library.createDirectory());
+    ASSERT_TRUE(links.createDirectory());
+    ASSERT_TRUE(writeBytes(library.getChildFile("song.wav"),
+                           riffWave(chunk("fmt ", pcmFormat(1, 8000)) +
+                                    chunk("data", toneBars(8000.0, 0.5, {0.5f, 0.5f})))));
+    ASSERT_TRUE(writeBytes(library.getChildFile("song.mid"), "the pack's own part"));
+    std::error_code error;
+    std::filesystem::create_symlink(
+        "../library/song.wav", links.getChildFile("mysong.wav").getFullPathName().toStdString(),
+        error);
+    ASSERT_FALSE(error) << error.message();
+
+    const auto run = arrange({links.getChildFile("mysong.wav").getFullPathName()});
+    EXPECT_EQ(run.exitCode, 0u) << run.printed;
+    EXPECT_TRUE(links.getChildFile("mysong.mid").existsAsFile()) << run.printed;
+    EXPECT_EQ(library.getChildFile("song.mid").loadFileAsString(), "the pack's own part");
+}
+
+#if !TAMBRELO_UNDER_ADDRESS_SANITIZER // it reserves more address space than any cap here
+TEST(ArrangeToolTest, RunningOutOfMemoryEndsInOneLineAndLeavesNoFile)
+{
+    // Half a minute at 999 BPM in 1/256 is 32,000 bars, which take tens of megabytes. Under a
+    // cap on the address space a few megabytes above what the tool starts in, memory runs out
+    // while the song is arranged: one line says so, exit 1, and no file is left.
+    const TempFolder folder;
+    const auto song = folder.file("song.wav");
+    constexpr double rate = 8000.0;
+    ASSERT_TRUE(demo::writeStereoWav(demo::synthesiseDemoSong(rate, {120.0, 15}), rate, song));
+    const auto output = folder.file("out/drums.mid");
+    ASSERT_TRUE(output.getParentDirectory().createDirectory());
+    ASSERT_TRUE(output.replaceWithText("an earlier part"));
+    const auto underCap = [&](int kibibytes, const juce::StringArray& args)
+    {
+        juce::StringArray command{"sh", "-c", "ulimit -v \"$0\" && \"$@\"; echo \"exit=$?\"",
+                                  juce::String(kibibytes), TAMBRELO_ARRANGE_TOOL};
+        command.addArray(args);
+        return runTool(command).printed;
+    };
+
+    constexpr int stepKiB = 2048;
+    int starts = stepKiB;
+    while (starts < 256 * 1024 && !underCap(starts, {"--help"}).endsWith("exit=0\n"))
+        starts += stepKiB;
+    for (const int cap : {starts + stepKiB, starts + 3 * stepKiB})
+    {
+        SCOPED_TRACE(juce::String(cap) + " KiB");
+        EXPECT_EQ(underCap(cap, {song.getFullPathName(), "--bpm", "999", "--metre", "1/256",
+                                 "--out", output.getFullPathName()}),
+                  "tambrelo-arrange: out of memory while arranging " + song.getFullPathName() +
+                      "\nexit=1\n");
+        EXPECT_EQ(output.loadFileAsString(), "an earlier part");
+        EXPECT_EQ(output.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 1);
+    }
+}
+#endif
 #endif
 
 } // namespace
