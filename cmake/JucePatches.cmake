@@ -42,11 +42,14 @@ function(tambrelo_patch_juce_module module)
         endforeach()
         foreach(patch IN LISTS ARG_PATCHES)
             # The files it changes become copies first: patch must never write through a link.
+            # A file an earlier patch changed is a copy already, and keeps that change.
             file(STRINGS "${patch}" changed REGEX "^\\+\\+\\+ ")
             foreach(line IN LISTS changed)
                 string(REGEX REPLACE "^\\+\\+\\+ [^/]*/([^\t\r]*).*$" "\\1" file "${line}")
-                file(REMOVE "${copies}/${file}")
-                file(COPY_FILE "${modules_dir}/${file}" "${copies}/${file}")
+                if(IS_SYMLINK "${copies}/${file}")
+                    file(REMOVE "${copies}/${file}")
+                    file(COPY_FILE "${modules_dir}/${file}" "${copies}/${file}")
+                endif()
             endforeach()
             execute_process(
                 COMMAND "${TAMBRELO_PATCH_PROGRAM}" --batch --forward --no-backup-if-mismatch
@@ -74,11 +77,20 @@ tambrelo_patch_juce_module(juce_core
     TARGETS juce_core
     PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_core-utf8-conversion.patch")
 
+# The VST3 wrapper's buffer mapping copies each input bus's channel mapping, a std::vector
+# inside, on every block: an allocation and a release per bus on the audio thread. No target
+# compiles this module's mirror; the wrapper below includes the patched header from it.
+tambrelo_patch_juce_module(juce_audio_processors
+    PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_VST3Common-input-mapping.patch")
+
 # The VST3 wrapper trusts the private-data section at the end of a state block: its size (it
-# reads outside the block) and the tree inside it (unbounded nesting and counts).
+# reads outside the block) and the tree inside it (unbounded nesting and counts). On the audio
+# thread it takes the buffer mapping above from the patched header, and marks the thread that
+# hands a host's parameter change on with a thread_local, whose first use on a thread allocates.
 tambrelo_patch_juce_module(juce_audio_plugin_client
     TARGETS juce_audio_plugin_client_VST3
-    PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_VST3_Wrapper-private-data.patch")
+    PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_VST3_Wrapper-private-data.patch"
+            "${CMAKE_CURRENT_LIST_DIR}/patches/juce_VST3_Wrapper-audio-thread-heap.patch")
 
 # The Linux window wakes the message thread at the display's rate (about 100 times a second) to
 # look for something to paint, even when there is nothing; in a plug-in every wake goes through

@@ -1,7 +1,6 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/window/PluginEditor.h"
-#include "engine/analysis/CaptureAnalysis.h"
 #include "processor/PluginIdentity.h"
 
 namespace
@@ -56,9 +55,8 @@ void QuorvalentCadrilloAudioProcessor::prepareToPlay(double newSampleRate, int)
     // Any rate above 0 is the host's, kept even where no scan can arm at it (startScan says
     // so); 0, below, and a rate that is not a number give 44100.
     const double rate = newSampleRate > 0.0 ? newSampleRate : defaultSampleRate;
-    if (!tambrelo::isAnalysableSampleRate(rate))
-        refuseUnwrittenCapture();
     sampleRate.store(rate, std::memory_order_relaxed);
+    followSampleRate(rate);
 }
 
 void QuorvalentCadrilloAudioProcessor::releaseResources()

@@ -134,7 +134,7 @@ private:
 
     // Polls, on the message thread, for a capture end that the audio thread claimed (the state
     // reads analyzing): posting the async update from the audio thread would take the message
-    // queue's lock.
+    // queue's lock. It also arms again a scan that a new host rate let go.
     struct CaptureEndRelay : juce::Timer
     {
         explicit CaptureEndRelay(QuorvalentCadrilloAudioProcessor& p) : owner(p) {}
@@ -167,9 +167,10 @@ private:
     void deliverCaptureEnd();
     bool moveCaptureState(CaptureState from, CaptureState to);
     bool allocateCaptureBuffer(double rate);
-    // A new sample rate the analysis cannot read ends a capture whose WAV is not written yet, as
-    // a scan at that rate is refused.
-    void refuseUnwrittenCapture();
+    // What a new host rate does to a scan that is armed or listening at another (prepareToPlay).
+    void followSampleRate(double rate);
+    // The capture buffer, given up; the caller holds captureLock and frees it after.
+    juce::AudioBuffer<float> takeCaptureBufferLocked();
     void resetSpectrum() noexcept;
     std::int64_t minimumCaptureSamples() const noexcept;
 
@@ -179,6 +180,8 @@ private:
     std::atomic<int> finishRequested{0};
     std::atomic<std::int64_t> capturedSamples{0};
     std::int64_t captureCapacitySamples = 0;
+    // The rate the capture's samples are at, which its WAV says: the rate the scan armed at.
+    double captureSampleRate = 0.0;
     std::atomic<std::int64_t> silentSamples{0};
     std::atomic<std::int64_t> lastAudioWallClockMs{0};
     std::atomic<bool> hostPlayedDuringCapture{false};
@@ -221,6 +224,9 @@ private:
     juce::CriticalSection jobThreadLock;
 
     CaptureEndRelay captureEndRelay{*this};
+    // Set where a new host rate let go a scan that held nothing worth keeping: the relay arms it
+    // again at that rate; a reset in between clears it.
+    std::atomic<bool> scanAgainAtNewRate{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuorvalentCadrilloAudioProcessor)
 };

@@ -6,6 +6,7 @@
 #include "editor/window/MidiSaveFile.h"
 #include "engine/files/UserFile.h"
 #include "processor/PluginProcessor.h"
+#include "processor/files/UserFolders.h"
 #include "processor/state/UiSnapshot.h"
 
 using namespace tambrelo;
@@ -114,13 +115,12 @@ void QuorvalentCadrilloAudioProcessorEditor::handleMidiSave()
         return;
     }
 
-    const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    // Without a documents folder the dialog starts in the home folder.
-    const juce::File initialFile =
-        documents.getFullPathName().isNotEmpty()
-            ? documents.getChildFile(saveFileName)
-            : juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                  .getChildFile(saveFileName);
+    // Without a documents folder the dialog starts in the home folder; without either, where
+    // the dialog itself starts.
+    const auto documents = userDocumentsFolder();
+    const auto folder = documents != juce::File() ? documents : userHomeFolder();
+    const auto initialFile =
+        folder != juce::File() ? folder.getChildFile(saveFileName) : juce::File();
 
     saveChooser =
         std::make_unique<juce::FileChooser>(saveDialogTitle, initialFile, saveFilePattern);

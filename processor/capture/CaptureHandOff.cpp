@@ -17,32 +17,41 @@ juce::File QuorvalentCadrilloAudioProcessor::makeTempCaptureFile(const juce::Str
 
 void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
 {
-    if (getCaptureState() != CaptureState::analyzing)
-        return;
-
     juce::String folderProblem;
     juce::File wav;
     std::int64_t frames = 0;
     double rate = 0.0;
     bool written = false;
     {
+        // Once its audio is in the WAV, or can no longer get there, the buffer is let go (after
+        // the lock, on every way out): REGENERATE reads the WAV.
+        juce::AudioBuffer<float> released;
         // The capture stays put while it is written: a reset on another thread waits.
         const juce::SpinLock::ScopedLockType captureGuard(captureLock);
-        if (getCaptureState() != CaptureState::analyzing)
-            return; // a reset or a state restore came first and wins
+        const auto state = getCaptureState();
+        if (state != CaptureState::analyzing)
+        {
+            // A reset or a state restore came first and wins. A buffer found armed or listening
+            // is a new scan's; any other is the ended capture's, which a refused scan left.
+            if (state != CaptureState::armed && state != CaptureState::listening)
+                released = takeCaptureBufferLocked();
+            return;
+        }
 
         frames = static_cast<std::int32_t>(capturedSamples.load(std::memory_order_relaxed));
         if (frames < 1 || captureChannels < 1)
         {
+            released = takeCaptureBufferLocked();
             moveCaptureState(CaptureState::analyzing, CaptureState::error);
             return;
         }
 
         // Claimed only now, when it will be written: every way out below removes it or keeps it.
         wav = makeTempCaptureFile(".wav", &folderProblem);
-        rate = sampleRate.load(std::memory_order_relaxed);
+        rate = captureSampleRate;
         if (wav != juce::File())
             written = tambrelo::writeCaptureWav(wav, captureBuffer, captureChannels, frames, rate);
+        released = takeCaptureBufferLocked();
     }
 
     if (folderProblem.isNotEmpty())

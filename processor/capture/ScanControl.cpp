@@ -159,7 +159,17 @@ bool QuorvalentCadrilloAudioProcessor::allocateCaptureBuffer(double rate)
     captureBuffer = std::move(fresh);
     captureChannels = 2;
     captureCapacitySamples = capacity;
+    captureSampleRate = rate;
     return true;
+}
+
+juce::AudioBuffer<float> QuorvalentCadrilloAudioProcessor::takeCaptureBufferLocked()
+{
+    // captureLock is what keeps the buffer from a running block and from the WAV writer.
+    juce::AudioBuffer<float> taken;
+    std::swap(taken, captureBuffer);
+    captureChannels = 0;
+    return taken;
 }
 
 void QuorvalentCadrilloAudioProcessor::stopCapture()
@@ -212,6 +222,19 @@ void QuorvalentCadrilloAudioProcessor::finishCapture()
 
 void QuorvalentCadrilloAudioProcessor::deliverCaptureEnd()
 {
+    if (scanAgainAtNewRate.exchange(false))
+    {
+        juce::String style;
+        DspControls scanControls;
+        {
+            const juce::ScopedLock lock(stateLock);
+            style = selectedStyle;
+            scanControls = controls;
+        }
+        startScan(style, scanControls);
+        return;
+    }
+
     // The state alone says whether the audio thread has ended the capture, so no order of its
     // claim, this tick and the update can lose the end: a capture found analyzing is handed on
     // (the update acts only while it still is, so a second trigger is harmless).
@@ -235,15 +258,42 @@ void QuorvalentCadrilloAudioProcessor::checkCaptureTimeout()
         finishCapture();
 }
 
-void QuorvalentCadrilloAudioProcessor::refuseUnwrittenCapture()
+void QuorvalentCadrilloAudioProcessor::followSampleRate(double rate)
 {
-    // Held so that the capture WAV is not being written meanwhile: once the lock is ours, a
-    // capture still armed, listening or analyzing has no WAV yet.
-    const juce::SpinLock::ScopedLockType captureGuard(captureLock);
-    const auto state = getCaptureState();
-    if (state == CaptureState::armed || state == CaptureState::listening ||
-        state == CaptureState::analyzing)
-        setCaptureState(CaptureState::error, unusableRateMessage());
+    // A capture holds samples of one rate. A new rate ends one worth keeping as the other end
+    // rules do, with what it holds at the old rate (its WAV says that rate). A scan with nothing
+    // worth keeping yet, armed or shorter than the minimum, which no end rule ends, is let go
+    // here and armed again at the new rate on the message thread, where a scan's 300 s buffer is
+    // made (or refused there as such a scan would be). A capture already ended is written at its
+    // own rate whatever comes now.
+    const auto before = getCaptureState();
+    if (before != CaptureState::armed && before != CaptureState::listening)
+        return;
+
+    bool ended = false;
+    {
+        // The audio thread cannot add a block meanwhile: what is decided here is what it holds.
+        const juce::SpinLock::ScopedLockType captureGuard(captureLock);
+        const auto state = getCaptureState();
+        if ((state != CaptureState::armed && state != CaptureState::listening) ||
+            captureSampleRate == rate)
+            return;
+
+        const auto minimum = static_cast<std::int64_t>(minCaptureSeconds * captureSampleRate);
+        const bool worthKeeping = state == CaptureState::listening &&
+                                  capturedSamples.load(std::memory_order_relaxed) >= minimum;
+        if (worthKeeping)
+            ended = claimCaptureEnd();
+    }
+    if (ended)
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+
+    resetCaptureState(false);
+    scanAgainAtNewRate.store(true);
+    captureEndRelay.startTimer(relayIntervalMs);
 }
 
 void QuorvalentCadrilloAudioProcessor::cancelJobAndReset()
@@ -258,16 +308,19 @@ void QuorvalentCadrilloAudioProcessor::resetCaptureState(bool deleteLastCapture)
     juce::AudioBuffer<float> released;
     {
         const juce::SpinLock::ScopedLockType captureGuard(captureLock);
+        released = takeCaptureBufferLocked();
         {
             const juce::ScopedLock lock(stateLock);
             statusDetail.clear();
         }
 
         captureState.store(static_cast<int>(CaptureState::idle));
+        scanAgainAtNewRate.store(false);
         finishRequested.store(0);
         hostPlayedDuringCapture.store(false, std::memory_order_relaxed);
         capturedSamples.store(0, std::memory_order_relaxed);
         captureCapacitySamples = 0;
+        captureSampleRate = 0.0;
         silentSamples.store(0, std::memory_order_relaxed);
         lastAudioWallClockMs.store(0, std::memory_order_relaxed);
         hostBpm.store(0.0, std::memory_order_relaxed);
@@ -276,8 +329,6 @@ void QuorvalentCadrilloAudioProcessor::resetCaptureState(bool deleteLastCapture)
 
         {
             const juce::ScopedLock lock(stateLock);
-            std::swap(released, captureBuffer);
-            captureChannels = 0;
             captureContext = {};
             lastReport = {};
             statusDetail.clear();

@@ -1,6 +1,7 @@
 #include "processor/log/LogFile.h"
 
 #include "processor/PluginIdentity.h"
+#include "processor/files/UserFolders.h"
 #include "processor/log/AppendToFile.h"
 
 namespace tambrelo
@@ -76,9 +77,8 @@ juce::File getLogFileUnder(const juce::File& applicationDataFolder)
 
 juce::File getLogFile()
 {
-    // Linux: ~/.config; Windows: the roaming application data; macOS: ~/Library.
-    return getLogFileUnder(
-        juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory));
+    // Linux: ~/.config; Windows: the roaming application data.
+    return getLogFileUnder(userApplicationDataFolder());
 }
 
 juce::String formatLogLine(juce::Time localTime, const juce::String& message)

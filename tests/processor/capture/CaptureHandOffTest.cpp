@@ -380,6 +380,55 @@ TEST(CaptureHandOffTest, WavThatCannotBeWrittenEndsInErrorAndKeepsTheLastCapture
         EXPECT_FALSE(line.contains("Temp WAV written"));
 }
 
+// The capture buffer (300 s at the host's rate) goes once its audio is in the WAV, or once it
+// can no longer get there; the count of captured samples stays, and REGENERATE reads the WAV.
+TEST(CaptureHandOffTest, TheBufferIsLetGoOnceItsAudioIsInTheWavOrCannotGetThere)
+{
+    enum class Ending
+    {
+        written,
+        cannotBeWritten,     // a file where the temporary folder should be
+        scanRefusedMeanwhile // a scan pressed during an offline export, before the update
+    };
+    for (const auto ending :
+         {Ending::written, Ending::cannotBeWritten, Ending::scanRefusedMeanwhile})
+    {
+        SCOPED_TRACE(static_cast<int>(ending));
+        ProcessorHarness h(1000.0, 100);
+        if (ending == Ending::cannotBeWritten)
+        {
+            const auto blocker = h.folders.tmp.getChildFile("not-a-folder");
+            blocker.replaceWithText("x");
+            pointTemporaryFolderAt(blocker);
+        }
+        h.startScan();
+        h.runSamples(300, 0.5f);
+        h->stopCapture();
+        ASSERT_EQ(A::captureBuffer(*h).getNumSamples(), 300'000);
+        if (ending == Ending::scanRefusedMeanwhile)
+        {
+            h->setNonRealtime(true);
+            h.startScan();
+            h->setNonRealtime(false);
+        }
+        h->handleAsyncUpdate();
+        h->joinJobThread();
+
+        EXPECT_EQ(h->getCaptureState(),
+                  ending == Ending::written ? CaptureState::ready : CaptureState::error);
+        EXPECT_EQ(A::captureChannels(*h), 0);
+        EXPECT_EQ(A::captureBuffer(*h).getNumChannels(), 0);
+        EXPECT_EQ(A::captureBuffer(*h).getNumSamples(), 0);
+        EXPECT_EQ(A::capturedSamples(*h), 300);
+        if (ending != Ending::written)
+            continue;
+
+        ASSERT_TRUE(h->regenerateFromLastCapture());
+        h->joinJobThread();
+        EXPECT_EQ(h->getCaptureState(), CaptureState::ready);
+    }
+}
+
 // A state restore (a reset with deletion, from the host's thread) that lands after the WAV was
 // written but before the job is queued wins: idle, nothing adopted, the new WAV removed.
 TEST(CaptureHandOffTest, RestoreBetweenWritingAndQueueingWins)

@@ -1,5 +1,7 @@
 #include "tests/processor/capture/ProcessorHarness.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -420,43 +422,124 @@ TEST(ScanControlTest, ScanIsRefusedAtARateTheAnalysisCannotRead)
     }
 }
 
-// A host that moves to such a rate during a capture ends the capture whose WAV is not yet
-// written, with the same reason: the WAV would say the new rate. Back at a usable rate the next
-// scan arms. (At 1 kHz, so that each capture buffer is small.)
-TEST(ScanControlTest, ARateTheAnalysisCannotReadEndsAnUnwrittenCapture)
+// The rate and length of the one capture WAV in the processor's folder (0 and 0 without one).
+std::pair<double, std::int64_t> theCaptureWav(ProcessorHarness& h)
 {
-    constexpr double rate = 1000.0;
+    const auto wavs =
+        h.folders.captureFolder().findChildFiles(juce::File::findFiles, false, "*.wav");
+    if (wavs.size() != 1)
+        return {0.0, 0};
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(new juce::FileInputStream(wavs[0]), true));
+    if (reader == nullptr)
+        return {0.0, 0};
+    return {reader->sampleRate, reader->lengthInSamples};
+}
+
+// A capture holds one rate. A host that calls prepareToPlay at a new rate ends a capture worth
+// keeping, with its WAV at the old rate, as the other end rules would; a scan with nothing worth
+// keeping yet (armed, or under the 0.25 s minimum, which no end rule ends) is let go at once and
+// armed again at the new rate by the message thread's relay, or refused there as a scan would
+// be. A capture already ended keeps its rate.
+TEST(ScanControlTest, ANewRateEndsTheCaptureOrStartsTheScanAgain)
+{
+    constexpr double rate = 2000.0; // small buffers, and half of it still a rate to scan at
     constexpr int block = 10;
-    for (const auto state : {CaptureState::armed, CaptureState::listening, CaptureState::analyzing})
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    enum Outcome
     {
-        SCOPED_TRACE(static_cast<int>(state));
+        keepsGoing,  // the same rate
+        ends,        // its WAV at the old rate, with what it held
+        startsAgain, // armed at the new rate, nothing captured
+        isRefused    // the new rate cannot be captured at
+    };
+    struct Case
+    {
+        CaptureState before;
+        std::int64_t captured;
+        double newRate;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {CaptureState::armed, 0, 2 * rate, startsAgain},
+        {CaptureState::armed, 0, rate / 2, startsAgain},
+        {CaptureState::armed, 0, rate, keepsGoing},
+        {CaptureState::armed, 0, inf, isRefused},
+        {CaptureState::listening, 100, 2 * rate, startsAgain},
+        {CaptureState::listening, 100, inf, isRefused},
+        {CaptureState::listening, 500, 2 * rate, ends}, // exactly the minimum
+        {CaptureState::listening, 1000, rate, keepsGoing},
+        {CaptureState::listening, 1000, 0.0, ends}, // 0 means 44100
+        {CaptureState::listening, 1000, inf, ends},
+        {CaptureState::analyzing, 1000, 2 * rate, ends},
+        {CaptureState::analyzing, 1000, inf, ends},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.before) << " with " << c.captured
+                                        << " samples, then " << c.newRate << " Hz");
         ProcessorHarness h(rate, block);
         h.startScan();
-        if (state != CaptureState::armed)
-            h.runSamples(500, 0.5f);
-        if (state == CaptureState::analyzing)
+        h.runSamples(c.captured, 0.5f);
+        if (c.before == CaptureState::analyzing)
             h->stopCapture(); // the WAV is written when the update comes
-        ASSERT_EQ(h->getCaptureState(), state);
+        ASSERT_EQ(h->getCaptureState(), c.before);
 
-        h->prepareToPlay(std::numeric_limits<double>::infinity(), block);
-        EXPECT_EQ(h->getCaptureState(), CaptureState::error);
-        EXPECT_EQ(A::statusText(*h), unusableRateText);
-        h.runSamples(500, 0.5f);
-        h->handleAsyncUpdate();
-        EXPECT_EQ(h->getCaptureState(), CaptureState::error);
-        EXPECT_EQ(h.folders.captureFolder().getNumberOfChildFiles(juce::File::findFiles), 0);
+        h->prepareToPlay(c.newRate, block);
+        const double newRate = c.newRate > 0.0 ? c.newRate : 44100.0;
+        if (c.outcome == startsAgain || c.outcome == isRefused)
+        {
+            // Nothing of it is held, and the audio thread captures nothing meanwhile.
+            EXPECT_EQ(h->getCaptureState(), CaptureState::idle);
+            EXPECT_EQ(A::captureBuffer(*h).getNumSamples(), 0);
+            h.runSamples(100, 0.5f);
+            A::relayTick(*h);
+        }
+        switch (c.outcome)
+        {
+        case keepsGoing:
+            EXPECT_EQ(h->getCaptureState(), c.before);
+            EXPECT_EQ(A::capturedSamples(*h), c.captured);
+            EXPECT_EQ(A::capacity(*h), static_cast<std::int64_t>(300 * rate));
+            continue;
+        case isRefused:
+            EXPECT_EQ(h->getCaptureState(), CaptureState::error);
+            EXPECT_EQ(A::statusText(*h), unusableRateText);
+            EXPECT_EQ(A::captureChannels(*h), 0);
+            EXPECT_EQ(A::captureBuffer(*h).getNumSamples(), 0);
+            h.runSamples(500, 0.5f);
+            EXPECT_EQ(h->getCaptureState(), CaptureState::error);
 
-        h->prepareToPlay(2 * rate, block);
-        h.startScan();
-        EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+            // Back at a usable rate the next scan arms.
+            h->prepareToPlay(2 * rate, block);
+            h.startScan();
+            EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+            continue;
+        case startsAgain:
+            EXPECT_EQ(h->getCaptureState(), CaptureState::armed);
+            EXPECT_EQ(A::capturedSamples(*h), 0);
+            EXPECT_EQ(A::capacity(*h), static_cast<std::int64_t>(300 * newRate));
+            EXPECT_EQ(A::captureBuffer(*h).getNumSamples(), static_cast<int>(300 * newRate));
+            EXPECT_EQ(h->getSpectrogramSnapshot().columns, 0);
+            // Then a capture at the new rate alone.
+            h.runSamples(1000, 0.5f);
+            h->stopCapture();
+            h->handleAsyncUpdate();
+            h->joinJobThread();
+            EXPECT_EQ(theCaptureWav(h), std::make_pair(newRate, std::int64_t{1000}));
+            continue;
+        case ends:
+            EXPECT_EQ(h->getCaptureState(), CaptureState::analyzing);
+            // Blocks at the new rate stay out of it.
+            h.runSamples(500, 0.5f);
+            h->handleAsyncUpdate();
+            h->joinJobThread();
+            EXPECT_EQ(h->getCaptureState(), CaptureState::ready);
+            EXPECT_EQ(theCaptureWav(h), std::make_pair(rate, c.captured));
+            continue;
+        }
     }
-
-    // A usable new rate leaves the capture going.
-    ProcessorHarness h(rate, block);
-    h.startScan();
-    h.runSamples(100, 0.5f);
-    h->prepareToPlay(768000.0, block);
-    EXPECT_EQ(h->getCaptureState(), CaptureState::listening);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 
 #if JUCE_WINDOWS
 #include <windows.h>
+#else
+#include <pwd.h>
+#include <unistd.h>
 #endif
 
 #include <cstdlib>
@@ -79,6 +82,52 @@ TEST(LogFile, LivesInTheUserConfigurationFolderAndTakesTheFirstLine)
     const std::string first = match[1];
     ASSERT_TRUE(std::regex_match(first, match, linePattern)) << text;
     EXPECT_EQ(match[1], "Temp WAV written");
+}
+
+// A user id that the password database does not list, for this whole process while it lives.
+// Only root can take one; the saved id stays root's, so that root comes back afterwards.
+class ScopedUnlistedUser
+{
+public:
+    ScopedUnlistedUser()
+    {
+        constexpr uid_t firstCandidate = 54321;
+        constexpr uid_t candidates = 1000;
+        if (::geteuid() != 0)
+            return;
+        for (uid_t id = firstCandidate; id < firstCandidate + candidates; ++id)
+            if (::getpwuid(id) == nullptr)
+            {
+                taken = ::setresuid(id, id, 0) == 0;
+                return;
+            }
+    }
+    ~ScopedUnlistedUser()
+    {
+        if (taken)
+            ::setresuid(0, 0, 0);
+    }
+
+    ScopedUnlistedUser(const ScopedUnlistedUser&) = delete;
+    ScopedUnlistedUser& operator=(const ScopedUnlistedUser&) = delete;
+
+    bool taken = false;
+};
+
+// HOME set but empty is no home: the password database's is taken (see UserFoldersPosixTest);
+// with none there either, there is no log, and nothing is made at the root of the file system.
+TEST(LogFile, WithNoHomeAtAllThereIsNoLogAndNothingAtTheRoot)
+{
+    const ScopedHome emptyHome{juce::File()};
+    const ScopedUnlistedUser unlisted;
+    if (!unlisted.taken)
+        GTEST_SKIP() << "only root can run as a user the password database does not list";
+
+    const juce::File rootFolder("/.config/Quorvalent");
+    const bool wasThere = rootFolder.exists();
+    EXPECT_EQ(getLogFile().getFullPathName(), "");
+    writeLog("Temp WAV written");
+    EXPECT_EQ(rootFolder.exists(), wasThere);
 }
 
 #elif JUCE_WINDOWS

@@ -9,6 +9,7 @@
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/smartpointer.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <public.sdk/source/common/memorystream.h>
 
 namespace tambrelo::test
@@ -52,20 +53,39 @@ public:
     // The module's first class, the effect's component, initialised; null when it cannot be.
     Steinberg::IPtr<Steinberg::Vst::IComponent> createComponent()
     {
+        return createInitialised<Steinberg::Vst::IComponent>(componentClass);
+    }
+
+    // The module's second class, the component's edit controller, initialised.
+    Steinberg::IPtr<Steinberg::Vst::IEditController> createController()
+    {
+        return createInitialised<Steinberg::Vst::IEditController>(controllerClass);
+    }
+
+    // The module as the platform loaded it (a handle for the platform's own calls).
+    void* nativeHandle() noexcept { return library.getNativeHandle(); }
+
+private:
+    using Exit = bool (*)();
+
+    static constexpr Steinberg::int32 componentClass = 0;
+    static constexpr Steinberg::int32 controllerClass = 1;
+
+    template <typename Interface>
+    Steinberg::IPtr<Interface> createInitialised(Steinberg::int32 classIndex)
+    {
         Steinberg::PClassInfo info;
-        Steinberg::Vst::IComponent* component = nullptr;
-        if (factory == nullptr || factory->getClassInfo(0, &info) != Steinberg::kResultOk ||
-            factory->createInstance(info.cid, Steinberg::Vst::IComponent::iid,
-                                    reinterpret_cast<void**>(&component)) != Steinberg::kResultOk)
+        Interface* instance = nullptr;
+        if (factory == nullptr ||
+            factory->getClassInfo(classIndex, &info) != Steinberg::kResultOk ||
+            factory->createInstance(info.cid, Interface::iid,
+                                    reinterpret_cast<void**>(&instance)) != Steinberg::kResultOk)
             return {};
-        auto owned = Steinberg::owned(component);
+        auto owned = Steinberg::owned(instance);
         if (owned->initialize(nullptr) != Steinberg::kResultOk)
             return {};
         return owned;
     }
-
-private:
-    using Exit = bool (*)();
 
     // The module's entry and exit, called as the platform's hosts call them.
 #if SMTG_OS_WINDOWS

@@ -87,12 +87,14 @@ TEST(PluginProcessorTest, PrepareToPlayKeepsAUsableSampleRate)
     h->prepareToPlay(-5.0, 256);
     EXPECT_EQ(A::sampleRate(*h), 44100.0);
 
-    // A new rate during a capture keeps the buffer the scan sized.
+    // A new rate while a scan is armed arms it again, 300 s at the new rate, once the message
+    // thread's relay comes.
     h->prepareToPlay(1000.0, 256);
     h.startScan();
     h->prepareToPlay(2000.0, 256);
-    EXPECT_EQ(A::capacity(*h), 300'000);
-    EXPECT_EQ(A::captureBuffer(*h).getNumSamples(), 300'000);
+    ASSERT_TRUE(pumpUntil([&] { return h->getCaptureState() == CaptureState::armed; }));
+    EXPECT_EQ(A::capacity(*h), 600'000);
+    EXPECT_EQ(A::captureBuffer(*h).getNumSamples(), 600'000);
 }
 
 TEST(PluginProcessorTest, EditorIsThePluginWindowAtItsSize)

@@ -1,0 +1,90 @@
+#include "processor/files/UserFolders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace tambrelo
+{
+
+namespace
+{
+
+// getpwuid_r's answer for a buffer it finds too small is retried with a larger one, this far.
+constexpr size_t passwordEntryBytes = 16384;
+constexpr size_t passwordEntryBytesLimit = 1 << 20;
+
+juce::File folderAt(const char* path)
+{
+    if (path == nullptr || *path == 0)
+        return {};
+    return juce::File(juce::String(juce::CharPointer_UTF8(path)));
+}
+
+// The reentrant form: the host's other threads may look users up too.
+juce::File passwordDatabaseHome()
+{
+    std::vector<char> buffer(passwordEntryBytes);
+    for (;;)
+    {
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < passwordEntryBytesLimit)
+        {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return error == 0 && found != nullptr ? folderAt(found->pw_dir) : juce::File();
+    }
+}
+
+// As the framework resolves an XDG folder, from this home: the first line "<key>=..." of
+// ~/.config/user-dirs.dirs that names an existing folder ($HOME standing for the home folder),
+// else `fallback` below the home folder.
+juce::File xdgFolder(const char* key, const char* fallback)
+{
+    const auto home = userHomeFolder();
+    if (home == juce::File())
+        return {};
+
+    juce::StringArray lines;
+    home.getChildFile(".config/user-dirs.dirs").readLines(lines);
+    for (const auto& text : lines)
+    {
+        const auto line = text.trimStart();
+        if (!line.startsWith(key))
+            continue;
+        const juce::File folder(line.replace("$HOME", home.getFullPathName())
+                                    .fromFirstOccurrenceOf("=", false, false)
+                                    .trim()
+                                    .unquoted());
+        if (folder.isDirectory())
+            return folder;
+    }
+    return home.getChildFile(fallback);
+}
+
+} // namespace
+
+juce::File userHomeFolder()
+{
+    if (const auto home = folderAt(std::getenv("HOME")); home != juce::File())
+        return home;
+    return passwordDatabaseHome();
+}
+
+juce::File userApplicationDataFolder()
+{
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+juce::File userDocumentsFolder()
+{
+    return xdgFolder("XDG_DOCUMENTS_DIR", "Documents");
+}
+
+} // namespace tambrelo
