@@ -180,8 +180,9 @@ private:
     std::atomic<int> finishRequested{0};
     std::atomic<std::int64_t> capturedSamples{0};
     std::int64_t captureCapacitySamples = 0;
-    // The rate the capture's samples are at, which its WAV says: the rate the scan armed at.
-    double captureSampleRate = 0.0;
+    // The rate the capture's samples are at, which its WAV says: the rate the scan armed at
+    // (the snapshot reads it without a lock).
+    std::atomic<double> captureSampleRate{0.0};
     std::atomic<std::int64_t> silentSamples{0};
     std::atomic<std::int64_t> lastAudioWallClockMs{0};
     std::atomic<bool> hostPlayedDuringCapture{false};

@@ -48,7 +48,7 @@ void QuorvalentCadrilloAudioProcessor::handleAsyncUpdate()
 
         // Claimed only now, when it will be written: every way out below removes it or keeps it.
         wav = makeTempCaptureFile(".wav", &folderProblem);
-        rate = captureSampleRate;
+        rate = captureSampleRate.load(std::memory_order_relaxed);
         if (wav != juce::File())
             written = tambrelo::writeCaptureWav(wav, captureBuffer, captureChannels, frames, rate);
         released = takeCaptureBufferLocked();

@@ -159,7 +159,7 @@ bool QuorvalentCadrilloAudioProcessor::allocateCaptureBuffer(double rate)
     captureBuffer = std::move(fresh);
     captureChannels = 2;
     captureCapacitySamples = capacity;
-    captureSampleRate = rate;
+    captureSampleRate.store(rate, std::memory_order_relaxed);
     return true;
 }
 
@@ -276,10 +276,11 @@ void QuorvalentCadrilloAudioProcessor::followSampleRate(double rate)
         const juce::SpinLock::ScopedLockType captureGuard(captureLock);
         const auto state = getCaptureState();
         if ((state != CaptureState::armed && state != CaptureState::listening) ||
-            captureSampleRate == rate)
+            captureSampleRate.load(std::memory_order_relaxed) == rate)
             return;
 
-        const auto minimum = static_cast<std::int64_t>(minCaptureSeconds * captureSampleRate);
+        const auto minimum = static_cast<std::int64_t>(
+            minCaptureSeconds * captureSampleRate.load(std::memory_order_relaxed));
         const bool worthKeeping = state == CaptureState::listening &&
                                   capturedSamples.load(std::memory_order_relaxed) >= minimum;
         if (worthKeeping)
@@ -320,7 +321,7 @@ void QuorvalentCadrilloAudioProcessor::resetCaptureState(bool deleteLastCapture)
         hostPlayedDuringCapture.store(false, std::memory_order_relaxed);
         capturedSamples.store(0, std::memory_order_relaxed);
         captureCapacitySamples = 0;
-        captureSampleRate = 0.0;
+        captureSampleRate.store(0.0, std::memory_order_relaxed);
         silentSamples.store(0, std::memory_order_relaxed);
         lastAudioWallClockMs.store(0, std::memory_order_relaxed);
         hostBpm.store(0.0, std::memory_order_relaxed);

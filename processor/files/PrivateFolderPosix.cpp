@@ -1,6 +1,7 @@
 #include "processor/files/PrivateFolder.h"
 
 #include "processor/files/TempFiles.h"
+#include "processor/files/UserFolders.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -238,14 +239,12 @@ bool othersCanMakeNamesIn(const juce::File& parent)
     return info.st_uid != ::geteuid() || othersCanWriteIn(path, info);
 }
 
-// The user's cache folder; none where the environment names none.
+// The user's cache folder; none where the system names no home.
 juce::File userCacheFolder()
 {
     if (const char* cache = std::getenv(cacheHomeVariable); cache != nullptr && *cache == '/')
         return juce::File(juce::String::fromUTF8(cache));
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '/')
-        return {}; // set, but naming no folder: none, rather than one at the root
-    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const auto home = userHomeFolder();
     return home == juce::File() ? juce::File() : home.getChildFile(cacheInHome);
 }
 

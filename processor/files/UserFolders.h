@@ -10,7 +10,8 @@ namespace tambrelo
 // system. The framework takes a HOME that is set but empty as the root; here it counts as unset.
 // One platform file each: UserFoldersPosix.cpp, UserFoldersWindows.cpp.
 
-// Linux: $HOME when it is set and not empty, else the user's entry in the password database.
+// Linux: $HOME when it is an absolute path (not empty), else the user's entry in the password
+// database.
 // Windows: the user's profile folder.
 juce::File userHomeFolder();
 

@@ -17,9 +17,11 @@ namespace
 constexpr size_t passwordEntryBytes = 16384;
 constexpr size_t passwordEntryBytesLimit = 1 << 20;
 
+// Only an absolute path names a folder: the framework would take any other from the working
+// folder, and an empty one as the root.
 juce::File folderAt(const char* path)
 {
-    if (path == nullptr || *path == 0)
+    if (path == nullptr || *path != '/')
         return {};
     return juce::File(juce::String(juce::CharPointer_UTF8(path)));
 }

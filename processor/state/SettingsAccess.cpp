@@ -9,7 +9,9 @@ tambrelo::UiSnapshot QuorvalentCadrilloAudioProcessor::getUiSnapshot() const
     snapshot.state = static_cast<int>(getCaptureState());
     snapshot.statusText = getStatusTextForState(snapshot.state);
 
-    const auto rate = sampleRate.load(std::memory_order_relaxed);
+    // The capture's samples are at the rate it armed at, whatever the host has moved to since.
+    const auto captureRate = captureSampleRate.load(std::memory_order_relaxed);
+    const auto rate = captureRate > 0.0 ? captureRate : sampleRate.load(std::memory_order_relaxed);
     snapshot.capturedSeconds =
         static_cast<double>(capturedSamples.load(std::memory_order_relaxed)) /
         juce::jmax(rate, 1.0);

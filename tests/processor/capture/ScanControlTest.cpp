@@ -537,6 +537,8 @@ TEST(ScanControlTest, ANewRateEndsTheCaptureOrStartsTheScanAgain)
             h->joinJobThread();
             EXPECT_EQ(h->getCaptureState(), CaptureState::ready);
             EXPECT_EQ(theCaptureWav(h), std::make_pair(rate, c.captured));
+            // The time shown is that of the capture, at its own rate.
+            EXPECT_DOUBLE_EQ(h->getUiSnapshot().capturedSeconds, c.captured / rate);
             continue;
         }
     }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -218,6 +220,13 @@ TEST(PrivateFolderPosix, TheUsersOwnFolderIsInTheirCacheFolder)
         juce::String refusal;
     };
     const auto ownFolder = home.getChildFile(".cache").getChildFile(plainName);
+    const auto* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const auto databaseFolder = juce::File(juce::String::fromUTF8(entry->pw_dir))
+                                    .getChildFile(".cache")
+                                    .getChildFile(plainName);
+    // That one is the user's real folder: leave it as it was found.
+    const bool databaseFolderWasThere = databaseFolder.isDirectory();
     const Case cases[] = {
         {"XDG_CACHE_HOME", path(xdg), path(home), xdg.getChildFile(plainName), {}},
         {"XDG_CACHE_HOME unset", std::nullopt, path(home), ownFolder, {}},
@@ -227,12 +236,11 @@ TEST(PrivateFolderPosix, TheUsersOwnFolderIsInTheirCacheFolder)
          path(home),
          ownFolder,
          {}},
-        {"no home",
+        {"HOME set but empty: the password database's home",
          std::nullopt,
          std::string(),
-         {},
-         "Temporary folder refused: " + usersFolderName() +
-             " is in a folder that other users can change."},
+         databaseFolder,
+         {}},
         {"a cache folder that others could change the way to",
          path(open.getChildFile("cache")),
          path(home),
@@ -261,6 +269,8 @@ TEST(PrivateFolderPosix, TheUsersOwnFolderIsInTheirCacheFolder)
             EXPECT_EQ(file.getParentDirectory().getFullPathName(), c.folder.getFullPathName());
     }
     EXPECT_EQ(open.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+    if (!databaseFolderWasThere)
+        databaseFolder.deleteRecursively();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The user's folders as the log and the save dialog find them: HOME as given, and the password
-// database's home where HOME is unset or set but empty (which the framework takes as the root).
+// database's home where HOME is unset, set but empty (which the framework takes as the root) or
+// relative.
 
 #include "processor/files/UserFolders.h"
 
@@ -87,6 +88,7 @@ TEST(UserFolders, AnEmptyHomeCountsAsUnset)
         {"given", given.getFullPathName().toStdString(), given},
         {"given with a trailing slash", given.getFullPathName().toStdString() + "/", given},
         {"set but empty", std::string(), database},
+        {"relative, which names no folder", std::string("relative/home"), database},
         {"unset", std::nullopt, database},
     };
     for (const auto& c : cases)
