@@ -281,7 +281,9 @@ std::optional<Options> readOptions(int argc, char** argv)
         }
         const auto* number = std::find_if(std::begin(numbers), std::end(numbers),
                                           [&name](const Number& n) { return name == n.name; });
-        juce::String problem = "unknown option (--rate HZ, --points N, --gaps)";
+        juce::String problem = number == std::end(numbers)
+                                   ? "unknown option (--rate HZ, --points N, --gaps)"
+                                   : "needs a value";
         std::optional<double> read;
         if (number != std::end(numbers) && i + 1 < argc)
             read = tambrelo::tools::numberOption(argv[++i], number->low, number->high, problem);
