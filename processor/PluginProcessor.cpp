@@ -33,8 +33,9 @@ QuorvalentCadrilloAudioProcessor::QuorvalentCadrilloAudioProcessor()
 QuorvalentCadrilloAudioProcessor::~QuorvalentCadrilloAudioProcessor()
 {
     captureEndRelay.stopTimer();
-    // A job that has started runs to its end; it is not cancelled here.
-    joinJobThread();
+    // A running job is cancelled, as a new scan or a restore cancels it: the host's thread
+    // does not wait for the rest of its work.
+    cancelAndJoinJobThread();
     resetCaptureState(true);
     cancelPendingUpdate();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/CancelCheck.h"
 #include "engine/model/EngineRecords.h"
 #include "engine/model/HostMusicalBounds.h"
 #include "engine/pipeline/EngineMode.h"
@@ -151,7 +152,7 @@ private:
                                     const juce::File& wav, const juce::String& style,
                                     const DspControls& jobControls,
                                     const HostMusicalContext& context, int jobEngineMode,
-                                    bool isRegenerate);
+                                    bool isRegenerate, const tambrelo::CancelCheck& cancel);
     void reportJobFailure(bool isRegenerate, const juce::String& reason);
     void cancelAndJoinJobThread();
     void storeGeneratedMidi(const juce::File& midi, const tambrelo::ArrangementReport& report);

@@ -75,16 +75,19 @@ std::vector<BarFeatures>
 computeBarFeatures(const std::vector<float>& rms, const std::vector<float>& lowRms,
                    const std::vector<float>& flux, const std::vector<float>& lowFlux,
                    const std::vector<float>& highRatio, const std::vector<int>& sampleCount,
-                   int samplesPerBar, bool usedFallback, bool hasWarning)
+                   int samplesPerBar, bool usedFallback, bool hasWarning, const CancelCheck& cancel)
 {
+    std::vector<BarFeatures> features(rms.size());
+    // Each sorts a copy of its list, some hundredths of a second at the bar bound.
     const auto nRms = normaliseByPercentiles(rms);
     const auto nLowRms = normaliseByPercentiles(lowRms);
     const auto nFlux = normaliseByPercentiles(flux);
+    if (cancel.cancelled())
+        return features;
     const auto nLowFlux = normaliseByPercentiles(lowFlux);
     const auto nHigh = normaliseByPercentiles(highRatio);
 
-    std::vector<BarFeatures> features(rms.size());
-    for (size_t i = 0; i < rms.size(); ++i)
+    for (size_t i = 0; i < rms.size() && !cancel.cancelled(); ++i)
     {
         const int count = i < sampleCount.size() ? sampleCount[i] : 0;
         float coverage = count > 0 ? 1.0f : 0.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/model/CancelCheck.h"
+
 #include <vector>
 
 namespace tambrelo
@@ -31,11 +33,13 @@ std::vector<float> normaliseByPercentiles(std::vector<float> values);
 float relativeDbLevel(float value, float reference);
 
 // One record per entry of `rms`; a bar whose `sampleCount` falls short of `samplesPerBar`
-// has its level features scaled down and its confidence lowered.
+// has its level features scaled down and its confidence lowered. Cancelled, it returns records
+// not all measured.
 std::vector<BarFeatures>
 computeBarFeatures(const std::vector<float>& rms, const std::vector<float>& lowRms,
                    const std::vector<float>& flux, const std::vector<float>& lowFlux,
                    const std::vector<float>& highRatio, const std::vector<int>& sampleCount,
-                   int samplesPerBar, bool usedFallback, bool hasWarning);
+                   int samplesPerBar, bool usedFallback, bool hasWarning,
+                   const CancelCheck& cancel = {});
 
 } // namespace tambrelo

@@ -99,10 +99,11 @@ struct BarMeasurements
 
     void addUnreadBar() { add(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0); }
 
-    std::vector<BarFeatures> features(int samplesPerBar, bool usedFallback, bool hasWarning) const
+    std::vector<BarFeatures> features(int samplesPerBar, bool usedFallback, bool hasWarning,
+                                      const CancelCheck& cancel = {}) const
     {
         return computeBarFeatures(rms, lowRms, flux, lowFlux, highRatio, sampleCount, samplesPerBar,
-                                  usedFallback, hasWarning);
+                                  usedFallback, hasWarning, cancel);
     }
 };
 
@@ -192,7 +193,7 @@ double secondsPerBar(const HostMusicalContext& context)
 
 LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
                                           const HostMusicalContext& context,
-                                          const DspControls& controls)
+                                          const DspControls& controls, const CancelCheck& cancel)
 {
     if (!wavFile.existsAsFile())
         return fallbackResult(unreadableCaptureBars, 0.0, missingFileStatus);
@@ -200,12 +201,12 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
     const auto reader = createCheckedAudioReader(wavFile);
     if (reader == nullptr)
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
-    return analyseCaptureReader(*reader, context, controls);
+    return analyseCaptureReader(*reader, context, controls, cancel);
 }
 
 LocalAnalysisResult analyseCaptureReader(juce::AudioFormatReader& reader,
                                          const HostMusicalContext& context,
-                                         const DspControls& controls)
+                                         const DspControls& controls, const CancelCheck& cancel)
 {
     if (reader.lengthInSamples <= 0 || !isAnalysableSampleRate(reader.sampleRate))
         return fallbackResult(unreadableCaptureBars, 0.0, readerFailedStatus);
@@ -245,6 +246,8 @@ LocalAnalysisResult analyseCaptureReader(juce::AudioFormatReader& reader,
 
     for (int bar = 0; bar < bars; ++bar)
     {
+        if (cancel.cancelled())
+            return {};
         const juce::int64 start = bar * samplesPerBar;
         if (start >= length)
         {
@@ -281,6 +284,9 @@ LocalAnalysisResult analyseCaptureReader(juce::AudioFormatReader& reader,
             measureBar<false>(buffer.getReadPointer(0), nullptr, n, window, a, peakLevel, measured);
     }
 
+    // At the bar bound each step below takes up to a tenth of a second: asked between them.
+    if (cancel.cancelled())
+        return {};
     const float peak = static_cast<float>(peakLevel);
     const int spb = static_cast<int>(samplesPerBar);
     const auto& rms = measured.rms;
@@ -325,7 +331,11 @@ LocalAnalysisResult analyseCaptureReader(juce::AudioFormatReader& reader,
                                      rankShare * static_cast<float>(rank) / barTotal));
     }
 
+    if (cancel.cancelled())
+        return {};
     result.sections = labelBarsIntoSections(energies, controls);
+    if (cancel.cancelled())
+        return {};
     if (!result.sections.empty())
     {
         relabelSectionEdges(result.sections, bars);
@@ -341,7 +351,9 @@ LocalAnalysisResult analyseCaptureReader(juce::AudioFormatReader& reader,
         return result;
     }
 
-    result.barFeatures = measured.features(spb, false, result.hasWarning);
+    result.barFeatures = measured.features(spb, false, result.hasWarning, cancel);
+    if (cancel.cancelled())
+        return {};
     result.statusText << "Local analysis complete: " << bars << " bars, "
                       << static_cast<int>(result.sections.size()) << " segments, peak RMS "
                       << decimalText(maxRms, 5) << ", peak level " << decimalText(peak, 3)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis/BarFeatures.h"
+#include "engine/model/CancelCheck.h"
 #include "engine/model/EngineRecords.h"
 
 #include <juce_core/juce_core.h>
@@ -49,9 +50,11 @@ double secondsPerBar(const HostMusicalContext& context);
 // Reads the capture one bar at a time, measures every bar and labels the sections. Never
 // fails: a missing, unreadable, short or silent capture gives a fallback result that says why,
 // as does a file of more bars than the longest capture can hold (the reader-failed one).
+// Cancelled, it returns an empty result.
 LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
                                           const HostMusicalContext& context,
-                                          const DspControls& controls);
+                                          const DspControls& controls,
+                                          const CancelCheck& cancel = {});
 
 // The same on a reader already open on the capture (analyseCaptureLocally's checked reader).
 // Where a read fails and the reader's length drops (the file has shrunk since it was opened),
@@ -59,6 +62,7 @@ LocalAnalysisResult analyseCaptureLocally(const juce::File& wavFile,
 // bars past the end of the file.
 LocalAnalysisResult analyseCaptureReader(juce::AudioFormatReader& reader,
                                          const HostMusicalContext& context,
-                                         const DspControls& controls);
+                                         const DspControls& controls,
+                                         const CancelCheck& cancel = {});
 
 } // namespace tambrelo

@@ -63,7 +63,7 @@ int songBarCount(const DrumArrangement& arrangement)
 }
 
 void generateBars(DrumArrangement& arrangement, const juce::String& style,
-                  const DspControls& controls)
+                  const DspControls& controls, const CancelCheck& cancel)
 {
     const auto& sections = arrangement.sections;
     const auto profile = makeStyleProfile(style);
@@ -72,7 +72,7 @@ void generateBars(DrumArrangement& arrangement, const juce::String& style,
     const auto plans = buildBarPlans(sections, arrangement.totalBars);
 
     arrangement.bars.reserve(static_cast<std::size_t>(arrangement.totalBars));
-    for (int i = 0; i < arrangement.totalBars; ++i)
+    for (int i = 0; i < arrangement.totalBars && !cancel.cancelled(); ++i)
     {
         const auto& section = sectionForBar(sections, i);
         const bool isSectionEnd = sectionEnds.count(i) > 0;
@@ -138,13 +138,16 @@ void varyFirstRepeatBar(HitList& hits, const juce::String& kind)
 
 // A build that rises clearly into a drop clears its last half bar of kick and cymbals and ends
 // on one snare on the last sixteenth.
-void addBuildIntoDropPickup(DrumArrangement& arrangement, const DspControls& controls)
+void addBuildIntoDropPickup(DrumArrangement& arrangement, const DspControls& controls,
+                            const CancelCheck& cancel)
 {
     const bool pickupIsFill = isTransitionFillStyle(controls.fillStyle) &&
                               arrangement.numerator == 4 && arrangement.denominator == 4;
     auto& bars = arrangement.bars;
     for (auto& bar : bars)
     {
+        if (cancel.cancelled())
+            return;
         if (canonicalSectionName(bar.sectionLabel) != "build" || bar.barIndex != bar.sectionEnd - 1)
             continue;
         const auto next =
@@ -173,7 +176,7 @@ void addBuildIntoDropPickup(DrumArrangement& arrangement, const DspControls& con
 // maxCaptureBars on, which only a section starting far before bar 0 reaches, are not stored,
 // so the memory holds at most that many places. A place never filled (an overlapping section took
 // those bars) remembers nothing: repeats keep their own hits there rather than go silent.
-void replayPatternMemory(std::vector<BarPattern>& bars)
+void replayPatternMemory(std::vector<BarPattern>& bars, const CancelCheck& cancel)
 {
     struct Memory
     {
@@ -185,6 +188,8 @@ void replayPatternMemory(std::vector<BarPattern>& bars)
 
     for (auto& bar : bars)
     {
+        if (cancel.cancelled())
+            return;
         const auto kind = canonicalSectionName(bar.sectionLabel);
         if (!isRememberedKind(kind))
             continue;
@@ -240,7 +245,7 @@ int arrangementBarLimit(double bpm, int numerator, int denominator)
 
 DrumArrangement buildDrumArrangement(std::vector<ArrangementSection> sections,
                                      const juce::String& style, const DspControls& controls,
-                                     const HostMusicalContext& context)
+                                     const HostMusicalContext& context, const CancelCheck& cancel)
 {
     DrumArrangement arrangement;
     settleTempoAndMetre(arrangement, context);
@@ -251,14 +256,14 @@ DrumArrangement buildDrumArrangement(std::vector<ArrangementSection> sections,
     arrangement.sections = std::move(sections);
     arrangement.totalBars = songBarCount(arrangement);
 
-    generateBars(arrangement, style, controls);
-    replayPatternMemory(arrangement.bars);
+    generateBars(arrangement, style, controls, cancel);
+    replayPatternMemory(arrangement.bars, cancel);
 
-    calmBarBeforeBreakOrOutro(arrangement.bars);
-    addBuildSnarePickups(arrangement.bars);
-    addBuildIntoDropPickup(arrangement, controls);
-    anchorHighEnergyBackbeat(arrangement.bars);
-    placeSectionCrashes(arrangement.bars);
+    calmBarBeforeBreakOrOutro(arrangement.bars, cancel);
+    addBuildSnarePickups(arrangement.bars, cancel);
+    addBuildIntoDropPickup(arrangement, controls, cancel);
+    anchorHighEnergyBackbeat(arrangement.bars, cancel);
+    placeSectionCrashes(arrangement.bars, cancel);
     return arrangement;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/CancelCheck.h"
 #include "engine/model/EngineRecords.h"
 #include "engine/model/HostMusicalBounds.h"
 
@@ -14,15 +15,16 @@ int arrangementBarLimit(double bpm, int numerator, int denominator);
 
 // Later sections of a kind other than intro, build, break and outro replay the first section's
 // bars (cycling when longer); the first bar of each repeat is varied. A step of
-// buildDrumArrangement, run on the generated bars.
-void replayPatternMemory(std::vector<BarPattern>& bars);
+// buildDrumArrangement, run on the generated bars; cancelled, it stops at the bar it reached.
+void replayPatternMemory(std::vector<BarPattern>& bars, const CancelCheck& cancel = {});
 
 // One generated bar per bar of the sections (sorted, normalised), repeated sections of a kind
 // replaying the first one's bars, then the arrangement passes and the build-into-drop pickup.
 // Any section list gives a valid arrangement; an empty one gives no bars. The report is left
-// at its default.
+// at its default. Cancelled, it returns with the bars made so far.
 DrumArrangement buildDrumArrangement(std::vector<ArrangementSection> sections,
                                      const juce::String& style, const DspControls& controls,
-                                     const HostMusicalContext& context);
+                                     const HostMusicalContext& context,
+                                     const CancelCheck& cancel = {});
 
 } // namespace tambrelo

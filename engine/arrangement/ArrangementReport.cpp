@@ -67,13 +67,15 @@ KeySet coreGridKeys(const HitList& hits)
 
 // Matched share of the core keys of the first bar at each (section, phrase place) found again
 // in the later bars of that place; 1 when nothing was compared.
-float patternConsistency(const std::vector<BarPattern>& bars)
+float patternConsistency(const std::vector<BarPattern>& bars, const CancelCheck& cancel)
 {
     std::map<int, std::map<int, KeySet>> firstKeysBySlot;
     long long total = 0;
     long long matched = 0;
     for (const auto& bar : bars)
     {
+        if (cancel.cancelled())
+            return 0.0f;
         if (!isComparedGrooveBar(bar))
             continue;
         auto keys = coreGridKeys(bar.hits);
@@ -130,7 +132,8 @@ bool isCoreGridHit(const DrumHit& hit)
     return false;
 }
 
-ArrangementReport buildArrangementReport(const DrumArrangement& arrangement)
+ArrangementReport buildArrangementReport(const DrumArrangement& arrangement,
+                                         const CancelCheck& cancel)
 {
     const auto& sections = arrangement.sections;
     if (sections.empty())
@@ -142,6 +145,8 @@ ArrangementReport buildArrangementReport(const DrumArrangement& arrangement)
     std::map<juce::String, int> kindCounts;
     for (const auto& section : sections)
     {
+        if (cancel.cancelled())
+            return report;
         const auto name = sectionDisplayName(section.label);
         if (names.isEmpty() || names[names.size() - 1] != name)
             names.add(name);
@@ -187,7 +192,7 @@ ArrangementReport buildArrangementReport(const DrumArrangement& arrangement)
         report.fills = conservativeFills;
     }
 
-    report.patternConsistency = patternConsistency(arrangement.bars);
+    report.patternConsistency = patternConsistency(arrangement.bars, cancel);
     return report;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/CancelCheck.h"
 #include "engine/model/EngineRecords.h"
 
 namespace tambrelo
@@ -13,7 +14,9 @@ juce::String sectionDisplayName(const juce::String& label);
 bool isCoreGridHit(const DrumHit& hit);
 
 // Structure, phrase grid, transitions, repetition, fills, confidence and how much of each
-// groove bar's core comes back at the same phrase place of its section.
-ArrangementReport buildArrangementReport(const DrumArrangement& arrangement);
+// groove bar's core comes back at the same phrase place of its section. Cancelled, it returns
+// an unfinished report.
+ArrangementReport buildArrangementReport(const DrumArrangement& arrangement,
+                                         const CancelCheck& cancel = {});
 
 } // namespace tambrelo

@@ -9,12 +9,12 @@ namespace tambrelo
 
 DrumArrangement generateFromSections(std::vector<ArrangementSection> sections,
                                      const juce::String& style, const DspControls& controls,
-                                     const HostMusicalContext& context)
+                                     const HostMusicalContext& context, const CancelCheck& cancel)
 {
-    auto arrangement = buildDrumArrangement(std::move(sections), style, controls, context);
-    applyFillStyle(arrangement, style, controls);
+    auto arrangement = buildDrumArrangement(std::move(sections), style, controls, context, cancel);
+    applyFillStyle(arrangement, style, controls, cancel);
     if (!arrangement.bars.empty())
-        arrangement.report = buildArrangementReport(arrangement);
+        arrangement.report = buildArrangementReport(arrangement, cancel);
     return arrangement;
 }
 

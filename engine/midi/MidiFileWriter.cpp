@@ -19,11 +19,14 @@ int tempoMicrosecondsPerQuarter(double bpm)
     return std::max(roundHalfAway(microseconds), 1);
 }
 
-juce::MidiMessageSequence buildDrumSequence(const DrumArrangement& arrangement)
+juce::MidiMessageSequence buildDrumSequence(const DrumArrangement& arrangement,
+                                            const CancelCheck& cancel)
 {
-    auto notes = collectNotes(arrangement);
+    auto notes = collectNotes(arrangement, cancel);
+    if (cancel.cancelled())
+        return {};
     silenceBreakRanges(notes, arrangement);
-    finaliseNotes(notes, arrangement);
+    finaliseNotes(notes, arrangement, cancel);
 
     juce::MidiMessageSequence sequence;
     sequence.addEvent(
@@ -34,6 +37,8 @@ juce::MidiMessageSequence buildDrumSequence(const DrumArrangement& arrangement)
 
     for (const auto& note : notes)
     {
+        if (cancel.cancelled())
+            return {};
         const auto pitch = note.note & 0x7f;
         sequence.addEvent(juce::MidiMessage::noteOn(gmDrumChannel, pitch,
                                                     static_cast<juce::uint8>(note.velocity)),
@@ -43,15 +48,23 @@ juce::MidiMessageSequence buildDrumSequence(const DrumArrangement& arrangement)
             note.endTick);
     }
 
+    if (cancel.cancelled())
+        return {};
     sequence.updateMatchedPairs();
     return sequence;
 }
 
-juce::MemoryBlock midiFileBytes(const DrumArrangement& arrangement)
+juce::MemoryBlock midiFileBytes(const DrumArrangement& arrangement, const CancelCheck& cancel)
 {
+    auto sequence = buildDrumSequence(arrangement, cancel);
+    if (cancel.cancelled())
+        return {};
     juce::MidiFile midiFile;
     midiFile.setTicksPerQuarterNote(ticksPerQuarterNote);
-    midiFile.addTrack(buildDrumSequence(arrangement));
+    // Handed over rather than copied: at the bar bound a copy of its millions of events would
+    // take a second that no cancel can cut short. The track is the file's own, never const.
+    midiFile.addTrack({});
+    const_cast<juce::MidiMessageSequence*>(midiFile.getTrack(0))->swapWith(sequence);
 
     juce::MemoryOutputStream bytes;
     if (!midiFile.writeTo(bytes, 1))
@@ -59,9 +72,12 @@ juce::MemoryBlock midiFileBytes(const DrumArrangement& arrangement)
     return bytes.getMemoryBlock();
 }
 
-bool writeMidiFile(const DrumArrangement& arrangement, const juce::File& target)
+bool writeMidiFile(const DrumArrangement& arrangement, const juce::File& target,
+                   const CancelCheck& cancel)
 {
-    const auto bytes = midiFileBytes(arrangement);
+    const auto bytes = midiFileBytes(arrangement, cancel);
+    if (cancel.cancelled())
+        return false;
     target.deleteFile();
     return !bytes.isEmpty() && writeFileCompletely(target, bytes);
 }

@@ -107,7 +107,8 @@ int clampVelocity(int velocity)
     return std::clamp(velocity, minHitVelocity, maxHitVelocity);
 }
 
-std::vector<MidiNoteEvent> collectNotes(const DrumArrangement& arrangement)
+std::vector<MidiNoteEvent> collectNotes(const DrumArrangement& arrangement,
+                                        const CancelCheck& cancel)
 {
     const long long bar = barTicks(arrangement);
     const int step = stepTicks(arrangement);
@@ -115,6 +116,8 @@ std::vector<MidiNoteEvent> collectNotes(const DrumArrangement& arrangement)
     std::vector<MidiNoteEvent> notes;
     for (const auto& pattern : arrangement.bars)
     {
+        if (cancel.cancelled())
+            return notes;
         const long long barStart = static_cast<long long>(pattern.barIndex) * bar;
         const long long halfBar = barStart + 8LL * step;
 
@@ -174,7 +177,8 @@ void silenceBreakRanges(std::vector<MidiNoteEvent>& notes, const DrumArrangement
     notes.erase(std::remove_if(notes.begin(), notes.end(), silenced), notes.end());
 }
 
-void finaliseNotes(std::vector<MidiNoteEvent>& notes, const DrumArrangement& arrangement)
+void finaliseNotes(std::vector<MidiNoteEvent>& notes, const DrumArrangement& arrangement,
+                   const CancelCheck& cancel)
 {
     const int total = totalTicks(arrangement);
     const int step = stepTicks(arrangement);
@@ -183,6 +187,8 @@ void finaliseNotes(std::vector<MidiNoteEvent>& notes, const DrumArrangement& arr
     clipped.reserve(notes.size() + 1);
     for (auto n : notes)
     {
+        if (cancel.cancelled())
+            return;
         if (n.note <= 0 || n.velocity <= 0 || n.startTick >= total)
             continue;
         n.velocity = clampVelocity(n.velocity);
@@ -217,6 +223,8 @@ void finaliseNotes(std::vector<MidiNoteEvent>& notes, const DrumArrangement& arr
 
     for (const auto& n : clipped)
     {
+        if (cancel.cancelled())
+            return;
         if (const auto found = latestByPitch.find(n.note); found != latestByPitch.end())
         {
             auto& previous = kept[found->second];

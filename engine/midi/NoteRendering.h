@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/CancelCheck.h"
 #include "engine/model/EngineRecords.h"
 #include "engine/model/HostMusicalBounds.h"
 
@@ -26,7 +27,9 @@ int totalTicks(const DrumArrangement& arrangement); // saturates at INT_MAX
 int laneToGmNote(const juce::String& lane);
 int clampVelocity(int velocity);
 
-std::vector<MidiNoteEvent> collectNotes(const DrumArrangement& arrangement);
+// Cancelled, these two stop at the bar (the note) they reached.
+std::vector<MidiNoteEvent> collectNotes(const DrumArrangement& arrangement,
+                                        const CancelCheck& cancel = {});
 
 // Removes notes that start inside runs of "break" sections, but for a snare pickup on or after
 // step 14 of the run's last bar when another section follows.
@@ -34,6 +37,7 @@ void silenceBreakRanges(std::vector<MidiNoteEvent>& notes, const DrumArrangement
 
 // Clips to the song, supplies a default bar when empty, sorts, resolves overlaps per pitch
 // and closes the song with a hat.
-void finaliseNotes(std::vector<MidiNoteEvent>& notes, const DrumArrangement& arrangement);
+void finaliseNotes(std::vector<MidiNoteEvent>& notes, const DrumArrangement& arrangement,
+                   const CancelCheck& cancel = {});
 
 } // namespace tambrelo

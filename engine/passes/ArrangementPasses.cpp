@@ -107,9 +107,9 @@ bool isHighEnergySection(const juce::String& canonicalLabel, float energy)
     return canonicalSectionName(canonicalLabel) == "drop" || energy >= highEnergyThreshold;
 }
 
-void calmBarBeforeBreakOrOutro(std::vector<BarPattern>& bars)
+void calmBarBeforeBreakOrOutro(std::vector<BarPattern>& bars, const CancelCheck& cancel)
 {
-    for (std::size_t p = 0; p < bars.size(); ++p)
+    for (std::size_t p = 0; p < bars.size() && !cancel.cancelled(); ++p)
     {
         const auto* next = barAfter(bars, p);
         if (next == nullptr || !opensSection(*next))
@@ -125,12 +125,14 @@ void calmBarBeforeBreakOrOutro(std::vector<BarPattern>& bars)
     }
 }
 
-void addBuildSnarePickups(std::vector<BarPattern>& bars)
+void addBuildSnarePickups(std::vector<BarPattern>& bars, const CancelCheck& cancel)
 {
     float fatigue = 0.0f;
     int lastDenseBar = -1000;
     for (auto& bar : bars)
     {
+        if (cancel.cancelled())
+            return;
         fatigue = std::max(fatigue - fatigueDecayPerBar, 0.0f);
         const float density = fillDensity(bar.hits);
         const bool phraseEnd = bar.plan.phraseEnd;
@@ -154,9 +156,9 @@ void addBuildSnarePickups(std::vector<BarPattern>& bars)
     }
 }
 
-void anchorHighEnergyBackbeat(std::vector<BarPattern>& bars)
+void anchorHighEnergyBackbeat(std::vector<BarPattern>& bars, const CancelCheck& cancel)
 {
-    for (std::size_t p = 0; p < bars.size(); ++p)
+    for (std::size_t p = 0; p < bars.size() && !cancel.cancelled(); ++p)
     {
         auto& bar = bars[p];
         if (!opensSection(bar) || !isHighEnergySection(bar.sectionLabel, bar.sectionEnergy))
@@ -187,11 +189,13 @@ void anchorHighEnergyBackbeat(std::vector<BarPattern>& bars)
     }
 }
 
-void placeSectionCrashes(std::vector<BarPattern>& bars)
+void placeSectionCrashes(std::vector<BarPattern>& bars, const CancelCheck& cancel)
 {
     int barsSinceCrash = 1000;
     for (auto& bar : bars)
     {
+        if (cancel.cancelled())
+            return;
         ++barsSinceCrash;
         if (!anyHit(bar.hits, [](const DrumHit& hit) { return hit.lane == "crash"; }))
             continue;

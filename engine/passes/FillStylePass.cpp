@@ -231,22 +231,31 @@ void addDrumStop(BarPattern& bar)
 }
 } // namespace
 
-void applySyncopatedFill(std::vector<BarPattern>& bars)
+void applySyncopatedFill(std::vector<BarPattern>& bars, const CancelCheck& cancel)
 {
     for (auto& bar : bars)
+    {
+        if (cancel.cancelled())
+            return;
         syncopateBar(bar);
+    }
 }
 
-void applySynthpopGroove(std::vector<BarPattern>& bars)
+void applySynthpopGroove(std::vector<BarPattern>& bars, const CancelCheck& cancel)
 {
     for (auto& bar : bars)
+    {
+        if (cancel.cancelled())
+            return;
         if (isNotIntroBreakOrOutro(bar.sectionLabel))
             laySynthpopGroove(bar);
+    }
 }
 
-void applyTransitionFills(std::vector<BarPattern>& bars, const DspControls& controls)
+void applyTransitionFills(std::vector<BarPattern>& bars, const DspControls& controls,
+                          const CancelCheck& cancel)
 {
-    for (size_t w = 0; w < bars.size(); ++w)
+    for (size_t w = 0; w < bars.size() && !cancel.cancelled(); ++w)
     {
         removeFills(bars[w].hits);
         if (!leadsIntoGroove(bars, w, controls))
@@ -272,18 +281,18 @@ void applyTransitionFills(std::vector<BarPattern>& bars, const DspControls& cont
 }
 
 void applyFillStyle(DrumArrangement& arrangement, const juce::String& style,
-                    const DspControls& controls)
+                    const DspControls& controls, const CancelCheck& cancel)
 {
     if (controls.fillStyle == FillStyle::syncopated)
-        applySyncopatedFill(arrangement.bars);
+        applySyncopatedFill(arrangement.bars, cancel);
 
     // The groove and the transition figures are written for four beats of four sixteenths.
     if (arrangement.numerator != 4 || arrangement.denominator != 4)
         return;
     if (canonicalStyleName(style) == "synthpop")
-        applySynthpopGroove(arrangement.bars);
+        applySynthpopGroove(arrangement.bars, cancel);
     if (isTransitionFillStyle(controls.fillStyle))
-        applyTransitionFills(arrangement.bars, controls);
+        applyTransitionFills(arrangement.bars, controls, cancel);
 }
 
 } // namespace tambrelo

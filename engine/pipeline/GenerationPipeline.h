@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis/CaptureAnalysis.h"
+#include "engine/model/CancelCheck.h"
 #include "engine/model/EngineRecords.h"
 #include "engine/model/HostMusicalBounds.h"
 #include "engine/pipeline/EngineMode.h"
@@ -21,7 +22,8 @@ namespace tambrelo
 //   songMap  = buildSongMap(analysis, sections)
 //   arrangement = generateArrangement(engineMode, sections, style, controls, context, songMap)
 //   writeMidiFile(arrangement, file), then isUsableMidiFile(file)
-// runGenerationPipeline does all of them in that order.
+// runGenerationPipeline does all of them in that order. Each step takes an optional CancelCheck;
+// after a step that found it cancelled, the job drops what it has.
 
 // The analysis's sections, or the default 24-bar arrangement when it found none.
 std::vector<ArrangementSection> sectionsForGeneration(const LocalAnalysisResult& analysis);
@@ -31,7 +33,8 @@ std::vector<ArrangementSection> sectionsForGeneration(const LocalAnalysisResult&
 // report.
 DrumArrangement generateArrangement(int engineMode, std::vector<ArrangementSection> sections,
                                     const juce::String& style, const DspControls& controls,
-                                    const HostMusicalContext& context, const SongMap& songMap);
+                                    const HostMusicalContext& context, const SongMap& songMap,
+                                    const CancelCheck& cancel = {});
 
 // A written MIDI file that can be handed on: it exists as a file and holds at least one byte.
 bool isUsableMidiFile(const juce::File& file);
@@ -53,8 +56,9 @@ struct GenerationOutcome
     bool midiWritten = false; // the MIDI file was written and is usable
 };
 
-// Every step above for one request; the MIDI file replaces any file of that name.
+// Every step above for one request; the MIDI file replaces any file of that name. Cancelled, it
+// stops after the step that saw it, writes no file and leaves one of that name as it was.
 GenerationOutcome runGenerationPipeline(const GenerationRequest& request,
-                                        const juce::File& midiFile);
+                                        const juce::File& midiFile, const CancelCheck& cancel = {});
 
 } // namespace tambrelo

@@ -44,9 +44,10 @@ float meanConfidence(const std::vector<BarDecision>& decisions)
 
 // A build that opens the song or follows a quiet passage and that the song map hears as a
 // full-on peak is the song's drop.
-void promoteLoudBuilds(std::vector<ArrangementSection>& sections, const DecisionLookup& lookup)
+void promoteLoudBuilds(std::vector<ArrangementSection>& sections, const DecisionLookup& lookup,
+                       const CancelCheck& cancel)
 {
-    for (size_t i = 0; i + 1 < sections.size(); ++i)
+    for (size_t i = 0; i + 1 < sections.size() && !cancel.cancelled(); ++i)
     {
         auto& section = sections[i];
         if (canonicalSectionName(section.label) != "build" ||
@@ -69,12 +70,13 @@ void promoteLoudBuilds(std::vector<ArrangementSection>& sections, const Decision
 }
 
 std::vector<ArrangementSection> foldShortSections(std::vector<ArrangementSection> sections,
-                                                  const DecisionLookup& lookup)
+                                                  const DecisionLookup& lookup,
+                                                  const CancelCheck& cancel)
 {
     std::vector<ArrangementSection> kept;
     kept.reserve(sections.size());
 
-    for (size_t i = 0; i < sections.size(); ++i)
+    for (size_t i = 0; i < sections.size() && !cancel.cancelled(); ++i)
     {
         const auto& section = sections[i];
         const bool outermost = i == 0 || i + 1 == sections.size();
@@ -105,12 +107,14 @@ std::vector<ArrangementSection> foldShortSections(std::vector<ArrangementSection
 }
 
 std::vector<ArrangementSection>
-joinTouchingSameKind(const std::vector<ArrangementSection>& sections)
+joinTouchingSameKind(const std::vector<ArrangementSection>& sections, const CancelCheck& cancel)
 {
     std::vector<ArrangementSection> joined;
     joined.reserve(sections.size());
     for (const auto& section : sections)
     {
+        if (cancel.cancelled())
+            break;
         if (!joined.empty() && section.startBar == joined.back().endBar &&
             canonicalSectionName(section.label) == canonicalSectionName(joined.back().label))
             mergeNextSectionInto(joined.back(), section);
@@ -143,18 +147,19 @@ bool isDropOrBuildWithDecision(const DecisionLookup& decisions, const Arrangemen
 }
 
 std::vector<ArrangementSection> refineSectionsWithSongMap(std::vector<ArrangementSection> sections,
-                                                          const std::vector<BarDecision>& decisions)
+                                                          const std::vector<BarDecision>& decisions,
+                                                          const CancelCheck& cancel)
 {
     if (sections.size() < 2 || decisions.empty())
         return sections;
 
     const DecisionLookup lookup(decisions);
-    promoteLoudBuilds(sections, lookup);
+    promoteLoudBuilds(sections, lookup, cancel);
 
     if (sections.size() > 2 && meanConfidence(decisions) < foldConfidenceLimit)
-        sections = foldShortSections(std::move(sections), lookup);
+        sections = foldShortSections(std::move(sections), lookup, cancel);
 
-    sections = joinTouchingSameKind(sections);
+    sections = joinTouchingSameKind(sections, cancel);
     for (size_t i = 0; i < sections.size(); ++i)
         sections[i].index = static_cast<int>(i);
     return sections;

@@ -14,15 +14,17 @@ namespace tambrelo
 DrumArrangement generateFromSongMap(std::vector<ArrangementSection> sections,
                                     const juce::String& style, const DspControls& controls,
                                     const HostMusicalContext& context,
-                                    const std::vector<BarDecision>& decisions)
+                                    const std::vector<BarDecision>& decisions,
+                                    const CancelCheck& cancel)
 {
-    auto arrangement = buildDrumArrangement(
-        refineSectionsWithSongMap(std::move(sections), decisions), style, controls, context);
-    applySongMapTransitions(arrangement.bars, decisions);
-    applySongMapVariationPass(arrangement.bars, decisions);
-    applySongMapSilencePass(arrangement.bars, decisions);
-    applyFillStyle(arrangement, style, controls);
-    arrangement.report = buildArrangementReport(arrangement);
+    auto arrangement =
+        buildDrumArrangement(refineSectionsWithSongMap(std::move(sections), decisions, cancel),
+                             style, controls, context, cancel);
+    applySongMapTransitions(arrangement.bars, decisions, cancel);
+    applySongMapVariationPass(arrangement.bars, decisions, cancel);
+    applySongMapSilencePass(arrangement.bars, decisions, cancel);
+    applyFillStyle(arrangement, style, controls, cancel);
+    arrangement.report = buildArrangementReport(arrangement, cancel);
     return arrangement;
 }
 

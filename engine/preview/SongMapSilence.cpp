@@ -40,7 +40,7 @@ bool isSparseDecisionBar(const BarPattern& p, const BarDecision& d)
 }
 
 void applySongMapSilencePass(std::vector<BarPattern>& bars,
-                             const std::vector<BarDecision>& decisions)
+                             const std::vector<BarDecision>& decisions, const CancelCheck& cancel)
 {
     if (bars.empty() || decisions.empty())
         return;
@@ -58,6 +58,8 @@ void applySongMapSilencePass(std::vector<BarPattern>& bars,
 
     for (auto& p : bars)
     {
+        if (cancel.cancelled())
+            return;
         const BarDecision* d = lookup.find(p.barIndex);
         if (d == nullptr)
             continue;

@@ -302,7 +302,7 @@ private:
 } // namespace
 
 void applySongMapTransitions(std::vector<BarPattern>& bars,
-                             const std::vector<BarDecision>& decisions)
+                             const std::vector<BarDecision>& decisions, const CancelCheck& cancel)
 {
     if (bars.empty() || decisions.empty())
         return;
@@ -311,6 +311,8 @@ void applySongMapTransitions(std::vector<BarPattern>& bars,
     TransitionShaper shaper;
     for (auto& p : bars)
     {
+        if (cancel.cancelled())
+            return;
         shaper.advanceBar();
         if (const BarDecision* d = lookup.find(p.barIndex))
             shaper.shape(p, *d);

@@ -40,9 +40,11 @@ class RunVariation
 {
 public:
     RunVariation(std::vector<BarPattern>::iterator runFirst,
-                 std::vector<BarPattern>::iterator runEnd, const DecisionLookup& decisions)
-        : first(runFirst), end(runEnd), lookup(decisions), s(runFirst->sectionStart),
-          t(runFirst->sectionEnd), kind(canonicalSectionName(runFirst->sectionLabel))
+                 std::vector<BarPattern>::iterator runEnd, const DecisionLookup& decisions,
+                 const CancelCheck& cancelCheck)
+        : first(runFirst), end(runEnd), lookup(decisions), cancel(cancelCheck),
+          s(runFirst->sectionStart), t(runFirst->sectionEnd),
+          kind(canonicalSectionName(runFirst->sectionLabel))
     {
     }
 
@@ -53,7 +55,7 @@ public:
         collectMotifs();
         if (motifs.empty())
             return;
-        for (auto h = first; h != end; ++h)
+        for (auto h = first; h != end && !cancel.cancelled(); ++h)
             if (const BarDecision* d = lookup.find(h->barIndex); d != nullptr && isPlain(*h, *d))
                 h->hits = withMotif(*h);
     }
@@ -61,7 +63,7 @@ public:
 private:
     void collectMotifs()
     {
-        for (auto b = first; b != end && motifs.size() < motifsWanted; ++b)
+        for (auto b = first; b != end && motifs.size() < motifsWanted && !cancel.cancelled(); ++b)
         {
             const BarDecision* d = lookup.find(b->barIndex);
             if (d == nullptr || !(d->decisionConfidence >= 0.5f) || b->barIndex == t - 1 ||
@@ -106,6 +108,7 @@ private:
     std::vector<BarPattern>::iterator first;
     std::vector<BarPattern>::iterator end;
     const DecisionLookup& lookup;
+    const CancelCheck& cancel;
     long long s;
     long long t;
     juce::String kind;
@@ -153,19 +156,19 @@ void sortHitsByStepThenLane(HitList& hits)
 }
 
 void applySongMapVariationPass(std::vector<BarPattern>& bars,
-                               const std::vector<BarDecision>& decisions)
+                               const std::vector<BarDecision>& decisions, const CancelCheck& cancel)
 {
     if (bars.empty() || decisions.empty())
         return;
 
     const DecisionLookup lookup(decisions);
-    for (auto first = bars.begin(); first != bars.end();)
+    for (auto first = bars.begin(); first != bars.end() && !cancel.cancelled();)
     {
         const int runStart = first->sectionStart;
         const auto end =
             std::find_if(first, bars.end(),
                          [runStart](const BarPattern& b) { return b.sectionStart != runStart; });
-        RunVariation(first, end, lookup).apply();
+        RunVariation(first, end, lookup, cancel).apply();
         first = end;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/CancelCheck.h"
 #include "engine/model/EngineRecords.h"
 #include "engine/songmap/BarDecision.h"
 
@@ -10,8 +11,10 @@ namespace tambrelo
 
 // Inside verse and drop sections of four bars or more, carries the kick and snare anchors of the
 // section's first clean bar over to its later plain bars, with a small velocity change per bar.
+// Cancelled, it stops at the bar it reached.
 void applySongMapVariationPass(std::vector<BarPattern>& bars,
-                               const std::vector<BarDecision>& decisions);
+                               const std::vector<BarDecision>& decisions,
+                               const CancelCheck& cancel = {});
 
 // Any kick of the bar, or a snare on a backbeat half step (4, 8 or 12); lanes in lower case.
 bool isAnchorHit(const DrumHit& hit);

@@ -166,12 +166,16 @@ BarDecision scoreBarDecision(const SongMapBar& bar, bool usedFallback, bool hasW
 }
 
 std::vector<BarDecision> scoreBarDecisions(const std::vector<SongMapBar>& bars, bool usedFallback,
-                                           bool hasWarning)
+                                           bool hasWarning, const CancelCheck& cancel)
 {
     std::vector<BarDecision> decisions;
     decisions.reserve(bars.size());
     for (const auto& bar : bars)
+    {
+        if (cancel.cancelled())
+            break;
         decisions.push_back(scoreBarDecision(bar, usedFallback, hasWarning));
+    }
     return decisions;
 }
 

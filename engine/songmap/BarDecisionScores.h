@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/CancelCheck.h"
 #include "engine/songmap/BarDecision.h"
 #include "engine/songmap/SongMapBar.h"
 
@@ -10,9 +11,10 @@
 namespace tambrelo
 {
 
-// One decision per bar, in order, each from its own bar alone.
+// One decision per bar, in order, each from its own bar alone. Cancelled, it returns the
+// decisions made so far.
 std::vector<BarDecision> scoreBarDecisions(const std::vector<SongMapBar>& bars, bool usedFallback,
-                                           bool hasWarning);
+                                           bool hasWarning, const CancelCheck& cancel = {});
 
 BarDecision scoreBarDecision(const SongMapBar& bar, bool usedFallback, bool hasWarning);
 

@@ -143,7 +143,8 @@ SongMapBar describeBar(const ArrangementSection& section,
 }
 
 SongMap buildSongMap(const LocalAnalysisResult& analysis,
-                     const std::vector<ArrangementSection>& chosenSections)
+                     const std::vector<ArrangementSection>& chosenSections,
+                     const CancelCheck& cancel)
 {
     SongMap map;
     map.bars = std::max(analysis.bars, 0);
@@ -156,13 +157,15 @@ SongMap buildSongMap(const LocalAnalysisResult& analysis,
     map.songMapBars.reserve(static_cast<size_t>(map.bars));
     for (int bar = 0; bar < map.bars; ++bar)
     {
+        if (cancel.cancelled())
+            return map;
         const auto* section = sectionForBarOrLast(chosenSections, bar);
         const auto index = static_cast<size_t>(bar);
         const BarFeatures* features =
             index < analysis.barFeatures.size() ? &analysis.barFeatures[index] : nullptr;
         map.songMapBars.push_back(describeBar(*section, chosenSections, analysis, bar, features));
     }
-    map.barDecisions = scoreBarDecisions(map.songMapBars, map.usedFallback, map.hasWarning);
+    map.barDecisions = scoreBarDecisions(map.songMapBars, map.usedFallback, map.hasWarning, cancel);
     return map;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis/CaptureAnalysis.h"
+#include "engine/model/CancelCheck.h"
 #include "engine/songmap/BarDecision.h"
 #include "engine/songmap/SongMapBar.h"
 
@@ -30,9 +31,10 @@ struct SongMap
 
 // One descriptor and one decision per analysed bar, each bar in the chosen section that holds
 // it (bars past the sections take the last one). Reads the analysis's bars, flags and features,
-// never its sections.
+// never its sections. Cancelled, it returns with the bars described and scored so far.
 SongMap buildSongMap(const LocalAnalysisResult& analysis,
-                     const std::vector<ArrangementSection>& chosenSections);
+                     const std::vector<ArrangementSection>& chosenSections,
+                     const CancelCheck& cancel = {});
 
 SongMapConfidence songMapConfidence(const LocalAnalysisResult& analysis);
 

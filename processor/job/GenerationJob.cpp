@@ -101,11 +101,16 @@ void QuorvalentCadrilloAudioProcessor::localJobThreadProc(std::unique_ptr<LocalJ
 
 void QuorvalentCadrilloAudioProcessor::localJobThreadBody(const LocalJobArgs& args)
 {
-    if (args.processor.cancelJob.load())
+    // Seen at any stage: a cancelled job ends silently, leaving no file and no state, since the
+    // caller that set the flag resets the state itself.
+    const tambrelo::CancelCheck cancel([&processor = args.processor]
+                                       { return processor.cancelJob.load(); });
+    if (cancel.cancelled())
         return;
 
     if (!runLocalAnalysisJob(args.processor, args.wav, args.style, args.controls, args.context,
-                             args.engineMode, args.isRegenerate))
+                             args.engineMode, args.isRegenerate, cancel) &&
+        !cancel.cancelled())
     {
         tambrelo::writeLog(tambrelo::apiFallbackDisabledLine);
         args.processor.setCaptureState(State::error, args.isRegenerate ? regenerateFailedText
@@ -116,30 +121,41 @@ void QuorvalentCadrilloAudioProcessor::localJobThreadBody(const LocalJobArgs& ar
 bool QuorvalentCadrilloAudioProcessor::runLocalAnalysisJob(
     QuorvalentCadrilloAudioProcessor& processor, const juce::File& wav, const juce::String& style,
     const DspControls& jobControls, const HostMusicalContext& context, int jobEngineMode,
-    bool isRegenerate)
+    bool isRegenerate, const tambrelo::CancelCheck& cancel)
 {
     using namespace tambrelo;
 
     processor.setCaptureState(State::generating,
                               isRegenerate ? regeneratingFromCaptureText : analysingText);
     const auto jobContext = normaliseMusicalContext(context);
-    const auto analysis = analyseCaptureLocally(wav, jobContext, jobControls);
+    const auto analysis = analyseCaptureLocally(wav, jobContext, jobControls, cancel);
+    if (cancel.cancelled())
+        return false;
     auto sections = sectionsForGeneration(analysis);
-    const auto songMap = buildSongMap(analysis, sections);
+    const auto songMap = buildSongMap(analysis, sections, cancel);
+    if (cancel.cancelled())
+        return false;
     writeLog(analysisResultLine(analysis.statusText, analysis.usedFallback, jobEngineMode));
 
     processor.setCaptureState(State::generating, generatingMidiText);
     const auto arrangement = generateArrangement(jobEngineMode, std::move(sections), style,
-                                                 jobControls, jobContext, songMap);
+                                                 jobControls, jobContext, songMap, cancel);
+    if (cancel.cancelled())
+        return false;
 
     juce::String problem;
     const auto midi = makeTempMidiFileFor(wav, &problem);
     if (problem.isNotEmpty())
         writeLog(problem);
     // Through a file beside the claimed one, which keeps its name until replaced.
-    const bool written =
-        midi != juce::File() && replaceWholeFile(midi, [&arrangement](const juce::File& staging)
-                                                 { return writeMidiFile(arrangement, staging); });
+    const bool written = midi != juce::File() &&
+                         replaceWholeFile(midi, [&arrangement, &cancel](const juce::File& staging)
+                                          { return writeMidiFile(arrangement, staging, cancel); });
+    if (cancel.cancelled())
+    {
+        midi.deleteFile();
+        return false;
+    }
     if (!written || !isUsableMidiFile(midi))
     {
         midi.deleteFile();

@@ -3,6 +3,7 @@
 #include "engine/pipeline/GenerationPipeline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
@@ -20,13 +21,14 @@ struct PipelineTime
     GenerationOutcome outcome;
 };
 
-PipelineTime timePipeline(const GenerationRequest& request, const juce::File& midi, int runs)
+PipelineTime timePipeline(const GenerationRequest& request, const juce::File& midi, int runs,
+                          const CancelCheck& cancel = {})
 {
     PipelineTime best;
     for (int run = 0; run < runs; ++run)
     {
         const auto begin = std::chrono::steady_clock::now();
-        auto outcome = runGenerationPipeline(request, midi);
+        auto outcome = runGenerationPipeline(request, midi, cancel);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
         if (took.count() < best.seconds)
             best = {took.count(), std::move(outcome)};
@@ -57,6 +59,14 @@ void printPipelineTimes(const juce::File& capture, const HostMusicalContext& con
                     best.outcome.arrangement.totalBars,
                     static_cast<int>(best.outcome.arrangement.sections.size()),
                     best.outcome.midiWritten ? "written" : "NOT written");
+
+        // What the job's cancel flag, asked once per bar of every loop, costs a run.
+        const std::atomic<bool> neverSet{false};
+        const CancelCheck cancel([&neverSet] { return neverSet.load(); });
+        const auto polled = timePipeline(request, midi, runs, cancel);
+        std::printf("pipeline (%s) asking a cancel flag: %8.4f s (%+.1f %%)\n",
+                    engineModeLabel(mode), polled.seconds,
+                    100.0 * (polled.seconds / std::max(best.seconds, 1.0e-9) - 1.0));
     }
     midi.deleteFile();
 }

@@ -2,6 +2,8 @@
 #include "tests/processor/job/JobFixture.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #if JUCE_LINUX
@@ -210,15 +212,78 @@ TEST_F(GenerationJobTest, ARescanWaitsForTheJobAndClearsItsMidiButKeepsTheCaptur
     EXPECT_EQ(h->getCaptureState(), CaptureState::ready);
 }
 
-TEST_F(GenerationJobTest, DestroyingTheProcessorWaitsForTheJobThenDeletesItsFiles)
+TEST_F(GenerationJobTest, DestroyingTheProcessorEndsTheJobThenDeletesItsFiles)
 {
     adoptCapture();
     ASSERT_TRUE(h->regenerateFromLastCapture());
     h.processor.reset();
     EXPECT_TRUE(midiFiles().isEmpty());
     EXPECT_FALSE(wav.exists());
-    const auto log = logMessages();
-    EXPECT_TRUE(log.strings.getLast().startsWith("Local audio analysis engine succeeded"));
+}
+
+// A capture as long as a scan holds, at the lowest rate the analysis reads: at the host's bar
+// bound (319,680 bars) a whole job on it takes most of a minute. Its level never changes, so its
+// few sections keep the song map quick and the job soon reaches its long generation.
+bool writeCaptureAtTheBarBound(const juce::File& file)
+{
+    constexpr double lowestRate = 1000.0;
+    juce::AudioBuffer<float> audio(2, static_cast<int>(maxCaptureSeconds * lowestRate));
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample(c, i, i % 2 == 0 ? 0.5f : -0.5f);
+    return demo::writeStereoWav(audio, lowestRate, file);
+}
+
+TEST_F(GenerationJobTest, ACancelARestoreOrTheDestructorEndsAJobAtTheBarBoundAndLeavesNothing)
+{
+    ASSERT_TRUE(writeCaptureAtTheBarBound(wav));
+    const HostMusicalContext barBound{true, maxHostBpm, true, 1, maxMetreDenominator};
+    juce::MemoryBlock state;
+    h->getStateInformation(state);
+
+    struct Case
+    {
+        const char* route;
+        std::function<void(std::unique_ptr<QuorvalentCadrilloAudioProcessor>&)> stop;
+    };
+    const Case cases[] = {
+        {"the editor's cancel", [](auto& p) { p->cancelJobAndReset(); }},
+        {"a state restore",
+         [&state](auto& p) { p->setStateInformation(state.getData(), (int)state.getSize()); }},
+        {"the destructor", [](auto& p) { p.reset(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.route);
+        ASSERT_TRUE(getLogFile().deleteFile());
+        h.processor = std::make_unique<QuorvalentCadrilloAudioProcessor>();
+        h->startLocalJob(wav, "edm", {}, barBound, EngineMode::preview, false);
+        // The stage lasts seconds; a job that ended first would say so here.
+        while (A::statusText(*h) != "GENERATING MIDI" &&
+               h->getCaptureState() == CaptureState::generating)
+            juce::Thread::sleep(1);
+        ASSERT_EQ(A::statusText(*h), "GENERATING MIDI");
+
+        c.stop(h.processor);
+
+        // The job saw the cancel: it stored nothing, reported nothing and left no file.
+        if (h.processor != nullptr)
+        {
+            EXPECT_EQ(h->getCaptureState(), CaptureState::idle);
+            EXPECT_EQ(A::files(*h).generatedMidi, juce::File());
+            EXPECT_EQ(A::lastReport(*h).arrangementLine, "");
+        }
+        for (const auto& line : logMessages())
+        {
+            EXPECT_FALSE(line.startsWith("Local audio analysis engine succeeded")) << line;
+            EXPECT_FALSE(line.startsWith("Local audio analysis engine failed")) << line;
+        }
+        juce::StringArray left;
+        for (const auto& file :
+             h.folders.captureFolder().findChildFiles(juce::File::findFiles, false))
+            left.add(file.getFileName());
+        EXPECT_EQ(left, juce::StringArray{wav.getFileName()});
+    }
 }
 
 TEST_F(GenerationJobTest, AMidiFileThatCannotBeWrittenEndsInTheFailureText)
