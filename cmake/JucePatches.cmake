@@ -4,19 +4,24 @@
 # its patches change, which are copies with the patches applied (GNU patch). The given
 # framework targets then compile the mirror's source files instead of the system's, so their
 # relative includes reach the patched files, while a header reached both through the mirror and
-# through <module/...> is one file to the compiler. The machine's files stay as they are.
+# through <module/...> is one file to the compiler. Every module target finds the modules in the
+# mirror first (a module not mirrored in the system's folder after it), so a patched header
+# reached through <module/...> is the patched copy in every target. The machine's files stay as
+# they are.
 #
 #   tambrelo_patch_juce_module(<module> TARGETS <framework targets> PATCHES <patch files>)
 #
-# Call it before anything reads the targets' sources (the layers of JuceLayers.cmake do).
+# Call it before anything reads the targets' sources or include folders (the layers of
+# JuceLayers.cmake do).
 
 find_program(TAMBRELO_PATCH_PROGRAM patch REQUIRED)
+set(TAMBRELO_JUCE_MIRROR "${CMAKE_BINARY_DIR}/juce-patched")
 
 function(tambrelo_patch_juce_module module)
     cmake_parse_arguments(ARG "" "" "TARGETS;PATCHES" ${ARGN})
     get_target_property(modules_dir ${module} INTERFACE_JUCE_MODULE_PATH)
     set(original "${modules_dir}/${module}")
-    set(copies "${CMAKE_BINARY_DIR}/juce-patched")
+    set(copies "${TAMBRELO_JUCE_MIRROR}")
     set(copy "${copies}/${module}")
 
     # The copy is made again when a patch or the framework changes.
@@ -68,14 +73,29 @@ function(tambrelo_patch_juce_module module)
         string(REPLACE "${original}/" "${copy}/" sources "${sources}")
         set_target_properties(${target} PROPERTIES INTERFACE_SOURCES "${sources}")
     endforeach()
+
+    # A module that is not mirrored is found after the mirror, in the system's folder.
+    get_property(module_targets GLOBAL PROPERTY _juce_module_names)
+    foreach(target IN LISTS module_targets)
+        get_target_property(folders ${target} INTERFACE_INCLUDE_DIRECTORIES)
+        if(NOT copies IN_LIST folders)
+            # Kept as one string: the list may hold generator expressions with ';' inside.
+            set_target_properties(${target} PROPERTIES
+                INTERFACE_INCLUDE_DIRECTORIES "${copies};${folders}")
+        endif()
+    endforeach()
 endfunction()
 
 # Text taken as UTF-8 (arguments, the environment, file names, data) is measured by its decoded
 # characters but copied byte for byte, so bytes that are not UTF-8 write past the new string's
 # buffer; an overlong null ends it early. Ill-formed sequences become U+FFFD, on every platform.
+# The arrays (Array, OwnedArray, ...) went on with a null block when their storage could not be
+# had, and a failed realloc lost the block it had: now the allocation throws std::bad_alloc and
+# leaves the array as it was. Templates in headers: every translation unit must see the change.
 tambrelo_patch_juce_module(juce_core
     TARGETS juce_core
-    PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_core-utf8-conversion.patch")
+    PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_core-utf8-conversion.patch"
+            "${CMAKE_CURRENT_LIST_DIR}/patches/juce_core-array-storage-failure.patch")
 
 # The VST3 wrapper's buffer mapping copies each input bus's channel mapping, a std::vector
 # inside, on every block: an allocation and a release per bus on the audio thread. No target

@@ -1,6 +1,7 @@
 // tambrelo-arrange as a careless user runs it.
 
 #include "tests/engine/analysis/WavBytes.h"
+#include "tests/support/AddressSanitizer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ToolRun.h"
 #include "tools/scan-song/DemoSong.h"
@@ -11,14 +12,6 @@
 #include <string>
 #include <system_error>
 #include <utility>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TAMBRELO_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#define TAMBRELO_UNDER_ADDRESS_SANITIZER __has_feature(address_sanitizer)
-#else
-#define TAMBRELO_UNDER_ADDRESS_SANITIZER 0
-#endif
 
 namespace tambrelo::test
 {
@@ -137,6 +130,40 @@ TEST(ArrangeToolTest, TheDefaultMidiFileIsNamedAsTheCaptureWasGiven)
 }
 
 #if !TAMBRELO_UNDER_ADDRESS_SANITIZER // it reserves more address space than any cap here
+// What the tool printed under a cap on its address space, then "exit=" and its exit code.
+juce::String printedUnderCap(int kibibytes, const juce::StringArray& args)
+{
+    juce::StringArray command{"sh", "-c", "ulimit -v \"$0\" && \"$@\"; echo \"exit=$?\"",
+                              juce::String(kibibytes), TAMBRELO_ARRANGE_TOOL};
+    command.addArray(args);
+    return runTool(command).printed;
+}
+
+// What the tool printed when memory ran out while arranging `song`, with its exit code.
+juce::String ranOutOfMemory(const juce::File& song)
+{
+    return "tambrelo-arrange: out of memory while arranging " + song.getFullPathName() +
+           "\nexit=1\n";
+}
+
+// The demo song, `bars` bars at 120 BPM, captured at 8 kHz.
+bool writeDemoCapture(int bars, const juce::File& song)
+{
+    constexpr double rate = 8000.0;
+    return demo::writeStereoWav(demo::synthesiseDemoSong(rate, {120.0, bars}), rate, song);
+}
+
+constexpr int capStepKiB = 2048;
+
+// The first cap, in steps, under which the tool starts at all.
+int capToStartKiB()
+{
+    int starts = capStepKiB;
+    while (starts < 256 * 1024 && !printedUnderCap(starts, {"--help"}).endsWith("exit=0\n"))
+        starts += capStepKiB;
+    return starts;
+}
+
 TEST(ArrangeToolTest, RunningOutOfMemoryEndsInOneLineAndLeavesNoFile)
 {
     // Half a minute at 999 BPM in 1/256 is 32,000 bars, which take tens of megabytes. Under a
@@ -144,33 +171,49 @@ TEST(ArrangeToolTest, RunningOutOfMemoryEndsInOneLineAndLeavesNoFile)
     // while the song is arranged: one line says so, exit 1, and no file is left.
     const TempFolder folder;
     const auto song = folder.file("song.wav");
-    constexpr double rate = 8000.0;
-    ASSERT_TRUE(demo::writeStereoWav(demo::synthesiseDemoSong(rate, {120.0, 15}), rate, song));
+    ASSERT_TRUE(writeDemoCapture(15, song));
     const auto output = folder.file("out/drums.mid");
     ASSERT_TRUE(output.getParentDirectory().createDirectory());
     ASSERT_TRUE(output.replaceWithText("an earlier part"));
-    const auto underCap = [&](int kibibytes, const juce::StringArray& args)
-    {
-        juce::StringArray command{"sh", "-c", "ulimit -v \"$0\" && \"$@\"; echo \"exit=$?\"",
-                                  juce::String(kibibytes), TAMBRELO_ARRANGE_TOOL};
-        command.addArray(args);
-        return runTool(command).printed;
-    };
-
-    constexpr int stepKiB = 2048;
-    int starts = stepKiB;
-    while (starts < 256 * 1024 && !underCap(starts, {"--help"}).endsWith("exit=0\n"))
-        starts += stepKiB;
-    for (const int cap : {starts + stepKiB, starts + 3 * stepKiB})
+    const int starts = capToStartKiB();
+    for (const int cap : {starts + capStepKiB, starts + 3 * capStepKiB})
     {
         SCOPED_TRACE(juce::String(cap) + " KiB");
-        EXPECT_EQ(underCap(cap, {song.getFullPathName(), "--bpm", "999", "--metre", "1/256",
-                                 "--out", output.getFullPathName()}),
-                  "tambrelo-arrange: out of memory while arranging " + song.getFullPathName() +
-                      "\nexit=1\n");
+        EXPECT_EQ(printedUnderCap(cap, {song.getFullPathName(), "--bpm", "999", "--metre", "1/256",
+                                        "--out", output.getFullPathName()}),
+                  ranOutOfMemory(song));
         EXPECT_EQ(output.loadFileAsString(), "an earlier part");
         EXPECT_EQ(output.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 1);
     }
+}
+
+TEST(ArrangeToolTest, UnderAnyCapTheRunWritesItsPartOrSaysMemoryRanOut)
+{
+    // Six seconds at 999 BPM in 1/256 are 6,400 bars. Between the cap the tool starts under and
+    // one the whole run fits in, memory runs out at one stage of the run after another, among
+    // them the framework's arrays of the part's events and of the MIDI file's copy of them:
+    // every run writes the part, or ends in the one line with exit 1.
+    const TempFolder folder;
+    const auto song = folder.file("song.wav");
+    ASSERT_TRUE(writeDemoCapture(3, song));
+    const auto output = folder.file("drums.mid");
+    juce::StringArray args{song.getFullPathName(), "--out", output.getFullPathName()};
+    args.addArray(juce::StringArray{"--bpm", "999", "--metre", "1/256"});
+
+    constexpr int sweepStepKiB = 512;
+    constexpr int sweepKiB = 64 * 1024;
+    const int starts = capToStartKiB();
+    bool written = false;
+    for (int cap = starts; !written && cap < starts + sweepKiB; cap += sweepStepKiB)
+    {
+        const auto printed = printedUnderCap(cap, args);
+        written = printed.endsWith("exit=0\n");
+        if (written)
+            EXPECT_TRUE(output.existsAsFile()) << cap << " KiB";
+        else
+            EXPECT_EQ(printed, ranOutOfMemory(song)) << cap << " KiB";
+    }
+    EXPECT_TRUE(written);
 }
 #endif
 #endif

@@ -1,0 +1,46 @@
+# cmake -DCOMMANDS=<compile_commands.json> -DMIRROR=<mirror> -DMODULES=<modules> -P <this file>
+# Fails when a compile command searches the framework's modules folder before the mirror of the
+# patched modules (cmake/JucePatches.cmake), or when no command searches either.
+if(NOT EXISTS "${COMMANDS}")
+    message(FATAL_ERROR "${COMMANDS} is missing: the build exports no compile commands")
+endif()
+# Each entry's folder comes before its command.
+file(STRINGS "${COMMANDS}" lines REGEX "^ *\"(directory|command)\": ")
+
+set(checked 0)
+set(wrong "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^ *\"directory\": \"(.*)\",?$")
+        set(folder "${CMAKE_MATCH_1}")
+        continue()
+    endif()
+    # The include folders may be in a response file (the mingw build's), and quoted.
+    set(command "${line}")
+    string(REGEX MATCHALL "@[^ \"]+" responses "${command}")
+    foreach(response IN LISTS responses)
+        string(SUBSTRING "${response}" 1 -1 name)
+        file(READ "${folder}/${name}" flags)
+        string(REPLACE "${response}" "${flags}" command "${command}")
+    endforeach()
+    string(REPLACE "\\\"" "" command "${command}")
+    string(REPLACE "\"" "" command "${command}")
+    string(REGEX REPLACE "[\r\n]+" " " command "${command} ")
+
+    string(FIND "${command}" " -I${MODULES} " modules)
+    if(modules EQUAL -1)
+        continue()
+    endif()
+    string(FIND "${command}" " -I${MIRROR} " mirror)
+    if(mirror EQUAL -1 OR mirror GREATER modules)
+        string(REGEX REPLACE ".* -c ([^ ,]*).*" "\\1" source "${command}")
+        string(APPEND wrong "\n  ${source}")
+    endif()
+    math(EXPR checked "${checked} + 1")
+endforeach()
+
+if(checked EQUAL 0)
+    message(FATAL_ERROR "no compile command in ${COMMANDS} searches ${MODULES}")
+elseif(wrong)
+    message(FATAL_ERROR "these search ${MODULES} before ${MIRROR}:${wrong}")
+endif()
+message(STATUS "${checked} compile commands find the mirror first")
