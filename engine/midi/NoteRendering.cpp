@@ -28,8 +28,8 @@ struct LaneNote
 };
 
 constexpr LaneNote laneNotes[] = {
-    {"kick", 36},  {"snare", 38},  {"closed_hat", 42}, {"open_hat", 46},
-    {"crash", 49}, {"ride", 51},   {"tom_1", 45},      {"tom_2", 50},
+    {"kick", 36},    {"snare", 38},  {"closed_hat", 42}, {"open_hat", 46},
+    {"crash", 49},   {"ride", 51},   {"tom_1", 45},      {"tom_2", 50},
     {"tom_mid", 47}, {"perc_1", 39}, {"perc_2", 54},
 };
 
@@ -39,7 +39,8 @@ std::vector<BreakRange> findBreakRanges(const DrumArrangement& arrangement)
     std::stable_sort(sections.begin(), sections.end(),
                      [](const auto& a, const auto& b) { return a.startBar < b.startBar; });
 
-    const auto isBreak = [](const ArrangementSection& s) { return s.label.toLowerCase() == "break"; };
+    const auto isBreak = [](const ArrangementSection& s)
+    { return s.label.toLowerCase() == "break"; };
 
     std::vector<BreakRange> ranges;
     for (size_t i = 0; i < sections.size(); ++i)
@@ -137,8 +138,8 @@ std::vector<MidiNoteEvent> collectNotes(const DrumArrangement& arrangement,
             if (pattern.halfBarCut && start < halfBar)
                 end = std::min(halfBar, start + length);
 
-            notes.push_back({note, clampVelocity(hit.velocity), saturate(std::max(start, 0LL)),
-                             saturate(end)});
+            notes.push_back(
+                {note, clampVelocity(hit.velocity), saturate(std::max(start, 0LL)), saturate(end)});
         }
     }
     return notes;
@@ -162,7 +163,8 @@ void silenceBreakRanges(std::vector<MidiNoteEvent>& notes, const DrumArrangement
     for (size_t i = 0; i < ranges.size(); ++i)
         largestEnd[i] = largest = std::max(largest, ranges[i].endBar * bar);
 
-    const auto silenced = [&](const MidiNoteEvent& n) {
+    const auto silenced = [&](const MidiNoteEvent& n)
+    {
         const auto first = static_cast<size_t>(
             std::upper_bound(largestEnd.begin(), largestEnd.end(), (long long)n.startTick) -
             largestEnd.begin());
@@ -203,19 +205,22 @@ void finaliseNotes(std::vector<MidiNoteEvent>& notes, const DrumArrangement& arr
         for (int k = 0; k < 4; ++k)
         {
             const int start = std::min(k * 4 * step, total - 1);
-            clipped.push_back({defaultNotes[k], defaultBarVelocity, start, std::min(start + step, total)});
+            clipped.push_back(
+                {defaultNotes[k], defaultBarVelocity, start, std::min(start + step, total)});
         }
     }
 
-    std::sort(clipped.begin(), clipped.end(), [](const MidiNoteEvent& a, const MidiNoteEvent& b) {
-        if (a.startTick != b.startTick)
-            return a.startTick < b.startTick;
-        if (a.note != b.note)
-            return a.note < b.note;
-        if (a.velocity != b.velocity)
-            return a.velocity > b.velocity;
-        return a.endTick > b.endTick;
-    });
+    std::sort(clipped.begin(), clipped.end(),
+              [](const MidiNoteEvent& a, const MidiNoteEvent& b)
+              {
+                  if (a.startTick != b.startTick)
+                      return a.startTick < b.startTick;
+                  if (a.note != b.note)
+                      return a.note < b.note;
+                  if (a.velocity != b.velocity)
+                      return a.velocity > b.velocity;
+                  return a.endTick > b.endTick;
+              });
 
     std::vector<MidiNoteEvent> kept;
     kept.reserve(clipped.size() + 1);

@@ -34,10 +34,17 @@ TEST(NoteRendering, TickArithmeticInOddMetres)
         int numerator, denominator, bar, step;
     };
     const Case cases[] = {
-        {4, 4, 3840, 240}, {3, 4, 2880, 180}, {6, 8, 2880, 180}, {7, 8, 3360, 210},
-        {0, 0, 3840, 240}, {5, 4, 4800, 300}, {1, 64, 60, 3},   {1, 256, 15, 1},
+        {4, 4, 3840, 240},
+        {3, 4, 2880, 180},
+        {6, 8, 2880, 180},
+        {7, 8, 3360, 210},
+        {0, 0, 3840, 240},
+        {5, 4, 4800, 300},
+        {1, 64, 60, 3},
+        {1, 256, 15, 1},
         // Absurd metres are clamped to what a time-signature event can carry.
-        {100000, 4, 255 * 960, 255 * 60}, {1, 1 << 30, 15, 1},
+        {100000, 4, 255 * 960, 255 * 60},
+        {1, 1 << 30, 15, 1},
     };
     for (const auto& c : cases)
     {
@@ -52,10 +59,9 @@ TEST(NoteRendering, TickArithmeticInOddMetres)
 TEST(NoteRendering, LaneNotes)
 {
     const std::pair<const char*, int> lanes[] = {
-        {"kick", 36},   {"snare", 38},  {"closed_hat", 42}, {"open_hat", 46},
-        {"crash", 49},  {"ride", 51},   {"tom_1", 45},      {"tom_2", 50},
-        {"tom_mid", 47}, {"perc_1", 39}, {"perc_2", 54},    {" Kick", 36},
-        {"cowbell", -1}, {"", -1},
+        {"kick", 36},   {"snare", 38}, {"closed_hat", 42}, {"open_hat", 46}, {"crash", 49},
+        {"ride", 51},   {"tom_1", 45}, {"tom_2", 50},      {"tom_mid", 47},  {"perc_1", 39},
+        {"perc_2", 54}, {" Kick", 36}, {"cowbell", -1},    {"", -1},
     };
     for (const auto& [lane, note] : lanes)
         EXPECT_EQ(laneToGmNote(lane), note) << lane;
@@ -64,8 +70,8 @@ TEST(NoteRendering, LaneNotes)
 TEST(NoteRendering, CollectClampsStepLengthAndVelocity)
 {
     auto a = arrangementOf(2);
-    a.bars[1].hits = {hit("kick", 15.99f),     hit("kick", -2.0f),     hit("snare", 4, 0),
-                      hit("snare", 4, -3),     hit("ride", 0, 5),      hit("cowbell", 0),
+    a.bars[1].hits = {hit("kick", 15.99f),      hit("kick", -2.0f),    hit("snare", 4, 0),
+                      hit("snare", 4, -3),      hit("ride", 0, 5),     hit("cowbell", 0),
                       hit("perc_1", 2, 1, 300), hit("perc_2", 2, 1, 1)};
     const auto notes = collectNotes(a);
     ASSERT_EQ(notes.size(), 7u);
@@ -92,7 +98,9 @@ TEST(NoteRendering, HalfBarCutEndsEarlyNotesAtTheHalfBar)
 TEST(NoteRendering, BreakRunsAreSilencedButThePickup)
 {
     auto a = arrangementOf(20);
-    a.sections = {{"verse", 0, 8, 0.5f, 0}, {"break", 8, 12, 0.2f, 1}, {"Break", 12, 16, 0.2f, 2},
+    a.sections = {{"verse", 0, 8, 0.5f, 0},
+                  {"break", 8, 12, 0.2f, 1},
+                  {"Break", 12, 16, 0.2f, 2},
                   {"verse", 16, 20, 0.5f, 3}};
     a.bars[15].hits = {hit("snare", 14), hit("snare", 13), hit("kick", 15)};
     a.bars[11].hits = {hit("snare", 14)};
@@ -175,8 +183,11 @@ TEST(NoteRendering, FinaliseResolvesOverlapsPerPitch)
 TEST(NoteRendering, FinaliseClipsAndClosesWithAHat)
 {
     const auto a = arrangementOf(1);
-    std::vector<MidiNoteEvent> notes{
-        {36, 100, -50, 100}, {38, 100, 3840, 4000}, {0, 100, 0, 10}, {38, 0, 0, 10}, {46, 200, 3600, 9000}};
+    std::vector<MidiNoteEvent> notes{{36, 100, -50, 100},
+                                     {38, 100, 3840, 4000},
+                                     {0, 100, 0, 10},
+                                     {38, 0, 0, 10},
+                                     {46, 200, 3600, 9000}};
     finaliseNotes(notes, a);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].startTick, 0);

@@ -1,5 +1,5 @@
-#include "engine/model/FillStyle.h"
 #include "engine/model/HitLists.h"
+#include "engine/model/FillStyle.h"
 #include "engine/model/Numeric.h"
 
 #include <gtest/gtest.h>

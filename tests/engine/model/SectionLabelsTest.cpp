@@ -10,10 +10,17 @@ namespace
 TEST(SectionLabels, CanonicalForms)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"  Pre Chorus ", "build"},   {"PRE_CHORUS", "build"},     {"prechorus", "build"},
-        {"Chorus", "drop"},           {"", "verse"},               {"   ", "verse"},
-        {"Verse Variant", "verse-variant"}, {"Bridge", "bridge"},  {"pre  chorus", "pre--chorus"},
-        {"DROP", "drop"},             {"intro", "intro"},
+        {"  Pre Chorus ", "build"},
+        {"PRE_CHORUS", "build"},
+        {"prechorus", "build"},
+        {"Chorus", "drop"},
+        {"", "verse"},
+        {"   ", "verse"},
+        {"Verse Variant", "verse-variant"},
+        {"Bridge", "bridge"},
+        {"pre  chorus", "pre--chorus"},
+        {"DROP", "drop"},
+        {"intro", "intro"},
     };
     for (const auto& [label, expected] : cases)
         EXPECT_EQ(canonicalSectionName(label), juce::String(expected)) << "'" << label << "'";
