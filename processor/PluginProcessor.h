@@ -173,7 +173,12 @@ private:
     // The capture buffer, given up; the caller holds captureLock and frees it after.
     juce::AudioBuffer<float> takeCaptureBufferLocked();
     void resetSpectrum() noexcept;
+    // The shortest capture that is kept, at the host's rate or at a given one.
     std::int64_t minimumCaptureSamples() const noexcept;
+    static std::int64_t minimumCaptureSamplesAt(double rate) noexcept
+    {
+        return static_cast<std::int64_t>(minCaptureSeconds * rate);
+    }
 
     //==============================================================================================
     // Capture: written by the audio thread, read elsewhere without a lock.

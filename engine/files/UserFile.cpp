@@ -2,6 +2,8 @@
 
 #include "engine/files/UserFilePlatform.h"
 
+#include <string_view>
+
 namespace tambrelo
 {
 namespace
@@ -12,7 +14,7 @@ using userfile::PathKind;
 
 // Short, so that whatever name the folder takes for the file, it takes this one too.
 constexpr const char* stagingPrefix = ".tambrelo-";
-constexpr const char* stagingCharacters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view stagingCharacters = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int stagingRandomCharacters = 6;
 constexpr int stagingAttempts = 100;
 
@@ -65,7 +67,8 @@ juce::File stagingFileBeside(const juce::File& file, juce::Random& random)
 {
     juce::String name(stagingPrefix);
     for (int i = 0; i < stagingRandomCharacters; ++i)
-        name << juce::String::charToString(stagingCharacters[random.nextInt(36)]);
+        name << juce::String::charToString(
+            stagingCharacters[(size_t)random.nextInt((int)stagingCharacters.size())]);
     return file.getSiblingFile(name);
 }
 

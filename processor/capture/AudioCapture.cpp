@@ -177,7 +177,7 @@ void QuorvalentCadrilloAudioProcessor::captureBlock(const SourceView& source, in
         silentSamples.fetch_add(n, std::memory_order_relaxed);
 
     const auto captured = capturedSamples.load(std::memory_order_relaxed);
-    const bool enoughCaptured = captured >= static_cast<std::int64_t>(minCaptureSeconds * rate);
+    const bool enoughCaptured = captured >= minimumCaptureSamplesAt(rate);
     const bool bufferFull = captured >= captureCapacitySamples;
     const bool stoppedAfterPlaying = enoughCaptured &&
                                      hostPlayedDuringCapture.load(std::memory_order_relaxed) &&

@@ -78,8 +78,7 @@ QuorvalentCadrilloAudioProcessor::readPlayHead() const noexcept
 
 std::int64_t QuorvalentCadrilloAudioProcessor::minimumCaptureSamples() const noexcept
 {
-    return static_cast<std::int64_t>(minCaptureSeconds *
-                                     sampleRate.load(std::memory_order_relaxed));
+    return minimumCaptureSamplesAt(sampleRate.load(std::memory_order_relaxed));
 }
 
 void QuorvalentCadrilloAudioProcessor::startScan(const juce::String& style,
@@ -275,14 +274,13 @@ void QuorvalentCadrilloAudioProcessor::followSampleRate(double rate)
         // The audio thread cannot add a block meanwhile: what is decided here is what it holds.
         const juce::SpinLock::ScopedLockType captureGuard(captureLock);
         const auto state = getCaptureState();
-        if ((state != CaptureState::armed && state != CaptureState::listening) ||
-            captureSampleRate.load(std::memory_order_relaxed) == rate)
+        const auto armedRate = captureSampleRate.load(std::memory_order_relaxed);
+        if ((state != CaptureState::armed && state != CaptureState::listening) || armedRate == rate)
             return;
 
-        const auto minimum = static_cast<std::int64_t>(
-            minCaptureSeconds * captureSampleRate.load(std::memory_order_relaxed));
-        const bool worthKeeping = state == CaptureState::listening &&
-                                  capturedSamples.load(std::memory_order_relaxed) >= minimum;
+        const bool worthKeeping =
+            state == CaptureState::listening &&
+            capturedSamples.load(std::memory_order_relaxed) >= minimumCaptureSamplesAt(armedRate);
         if (worthKeeping)
             ended = claimCaptureEnd();
     }

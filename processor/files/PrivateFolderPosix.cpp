@@ -1,5 +1,6 @@
 #include "processor/files/PrivateFolder.h"
 
+#include "processor/files/PosixAccounts.h"
 #include "processor/files/TempFiles.h"
 #include "processor/files/UserFolders.h"
 
@@ -30,9 +31,6 @@ constexpr const char* cacheHomeVariable = "XDG_CACHE_HOME";
 constexpr const char* cacheInHome = ".cache";
 // Where a folder's access list is kept; a folder with only its mode bits has none.
 constexpr const char* accessListAttribute = "system.posix_acl_access";
-// Room for a password or group entry, grown while the system asks for more, up to a bound.
-constexpr size_t firstEntryBytes = 1024;
-constexpr size_t maxEntryBytes = 1 << 20;
 
 enum class Standing
 {
@@ -89,19 +87,6 @@ juce::String refusalFor(Standing standing)
     return {};
 }
 
-// An entry of the password or group database through the lookup's reentrant form.
-template <typename Entry, typename Lookup>
-bool lookUp(const Lookup& lookup, Entry& entry, std::vector<char>& buffer)
-{
-    for (buffer.resize(firstEntryBytes);; buffer.resize(buffer.size() * 2))
-    {
-        Entry* found = nullptr;
-        const int error = lookup(&entry, buffer.data(), buffer.size(), &found);
-        if (error != ERANGE || buffer.size() >= maxEntryBytes)
-            return error == 0 && found != nullptr;
-    }
-}
-
 // Whether the group is the user's alone, as systems that give each user a group of their own
 // make it: named after the user, with no other member. Whoever else has it as their primary
 // group cannot be seen here; such a group is named after no one. Anything that cannot be read
@@ -112,14 +97,14 @@ bool isUsersOwnGroup(gid_t groupId)
     std::vector<char> userBytes;
     const auto byUid = [](passwd* entry, char* bytes, size_t size, passwd** found)
     { return ::getpwuid_r(::geteuid(), entry, bytes, size, found); };
-    if (!lookUp(byUid, user, userBytes))
+    if (!lookUpAccount(byUid, user, userBytes))
         return false;
 
     group entry{};
     std::vector<char> groupBytes;
     const auto byGid = [groupId](group* found, char* bytes, size_t size, group** result)
     { return ::getgrgid_r(groupId, found, bytes, size, result); };
-    if (!lookUp(byGid, entry, groupBytes) || std::strcmp(entry.gr_name, user.pw_name) != 0)
+    if (!lookUpAccount(byGid, entry, groupBytes) || std::strcmp(entry.gr_name, user.pw_name) != 0)
         return false;
     for (char** member = entry.gr_mem; *member != nullptr; ++member)
         if (std::strcmp(*member, user.pw_name) != 0)

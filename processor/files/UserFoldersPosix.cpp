@@ -1,6 +1,7 @@
 #include "processor/files/UserFolders.h"
 
-#include <cerrno>
+#include "processor/files/PosixAccounts.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -13,10 +14,6 @@ namespace tambrelo
 namespace
 {
 
-// getpwuid_r's answer for a buffer it finds too small is retried with a larger one, this far.
-constexpr size_t passwordEntryBytes = 16384;
-constexpr size_t passwordEntryBytesLimit = 1 << 20;
-
 // Only an absolute path names a folder: the framework would take any other from the working
 // folder, and an empty one as the root.
 juce::File folderAt(const char* path)
@@ -26,22 +23,13 @@ juce::File folderAt(const char* path)
     return juce::File(juce::String(juce::CharPointer_UTF8(path)));
 }
 
-// The reentrant form: the host's other threads may look users up too.
 juce::File passwordDatabaseHome()
 {
-    std::vector<char> buffer(passwordEntryBytes);
-    for (;;)
-    {
-        passwd entry{};
-        passwd* found = nullptr;
-        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (error == ERANGE && buffer.size() < passwordEntryBytesLimit)
-        {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        return error == 0 && found != nullptr ? folderAt(found->pw_dir) : juce::File();
-    }
+    passwd entry{};
+    std::vector<char> bytes;
+    const auto byUid = [](passwd* found, char* buffer, size_t size, passwd** result)
+    { return ::getpwuid_r(::getuid(), found, buffer, size, result); };
+    return lookUpAccount(byUid, entry, bytes) ? folderAt(entry.pw_dir) : juce::File();
 }
 
 // As the framework resolves an XDG folder, from this home: the first line "<key>=..." of

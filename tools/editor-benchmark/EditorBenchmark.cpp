@@ -261,8 +261,9 @@ tambrelo::ArrangementReport reportWithStructureLine(int characters)
     if (characters == 0)
         for (const char* label : {"build", "drop", "break", "drop"})
             add(label);
-    for (int i = 0; lineLength < characters; ++i)
-        add(std::array{"verse", "build", "drop", "break"}[static_cast<size_t>(i % 4)]);
+    size_t next = 0;
+    while (lineLength < characters) // `add` grows lineLength
+        add(std::array{"verse", "build", "drop", "break"}[next++ % 4]);
     add("outro");
     arrangement.totalBars = static_cast<int>(arrangement.sections.size()) * barsPerSection;
     return tambrelo::buildArrangementReport(arrangement);
