@@ -5,74 +5,13 @@
 //   tambrelo_processor_benchmark [--benchmark_repetitions=5 ...]
 
 #include "processor/PluginProcessor.h"
+#include "tests/support/HeapCalls.h"
 
 #include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-
-namespace
-{
-thread_local bool countingAllocations = false;
-thread_local long long allocationCount = 0;
-
-[[maybe_unused]] void noteAllocation() noexcept
-{
-    if (countingAllocations)
-        ++allocationCount;
-}
-} // namespace
-
-#if defined(__GLIBC__)
-// Every heap allocation of the process goes through these (operator new included), so that the
-// timed blocks can count their own. glibc's own entry points do the work. Elsewhere the count
-// stays 0 and means nothing.
-extern "C"
-{
-    void* __libc_malloc(size_t);
-    void* __libc_calloc(size_t, size_t);
-    void* __libc_realloc(void*, size_t);
-    void* __libc_memalign(size_t, size_t);
-}
-
-extern "C"
-{
-    void* malloc(size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc(size);
-    }
-    void* calloc(size_t count, size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc(count, size);
-    }
-    void* realloc(void* pointer, size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc(pointer, size);
-    }
-    void* memalign(size_t alignment, size_t size)
-    {
-        noteAllocation();
-        return __libc_memalign(alignment, size);
-    }
-    void* aligned_alloc(size_t alignment, size_t size)
-    {
-        noteAllocation();
-        return __libc_memalign(alignment, size);
-    }
-    int posix_memalign(void** result, size_t alignment, size_t size)
-    {
-        noteAllocation();
-        *result = __libc_memalign(alignment, size);
-        return *result != nullptr ? 0 : ENOMEM;
-    }
-}
-#endif
 
 namespace
 {
@@ -139,12 +78,12 @@ void processBlockCost(benchmark::State& state)
     enterPhase(processor, phase, signal, silence);
 
     juce::MidiBuffer midi;
-    allocationCount = 0;
+    // On Linux every call of the process is seen, so no module is named.
+    tambrelo::test::HeapCallCounter heap(nullptr);
+    long long allocationCount = 0;
     for (auto _ : state)
     {
-        countingAllocations = true;
-        processor.processBlock(block, midi);
-        countingAllocations = false;
+        allocationCount += heap.during([&] { processor.processBlock(block, midi); }).allocations;
         benchmark::ClobberMemory();
 
         // A full capture buffer (300 s) ends the capture: start the next one untimed.
