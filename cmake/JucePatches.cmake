@@ -99,13 +99,13 @@ tambrelo_patch_juce_module(juce_core
 
 # The VST3 wrapper's buffer mapping copies each input bus's channel mapping, a std::vector
 # inside, on every block: an allocation and a release per bus on the audio thread. No target
-# compiles this module's mirror; the wrapper below includes the patched header from it.
+# compiles this module's mirror; the wrapper below finds the patched header there first.
 tambrelo_patch_juce_module(juce_audio_processors
     PATCHES "${CMAKE_CURRENT_LIST_DIR}/patches/juce_VST3Common-input-mapping.patch")
 
 # The VST3 wrapper trusts the private-data section at the end of a state block: its size (it
 # reads outside the block) and the tree inside it (unbounded nesting and counts). On the audio
-# thread it takes the buffer mapping above from the patched header, and marks the thread that
+# thread it takes the buffer mapping above from the patched header, and it marks the thread that
 # hands a host's parameter change on with a thread_local, whose first use on a thread allocates.
 tambrelo_patch_juce_module(juce_audio_plugin_client
     TARGETS juce_audio_plugin_client_VST3
